@@ -1,0 +1,55 @@
+// The run: its settings, its totals, the option table and the two ways a run
+// ends when it has listed something or nothing.
+#pragma once
+
+#include "estimate/estimate.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+struct RunSettings {
+    Protocol protocol = Protocol::xmodem;
+    int16_t baud = 1200;
+    bool summary = false;
+    bool pause = false;
+    bool rerun = false;
+    bool size_mode = false;
+};
+
+// Sums saturate rather than wrap: a printed total never turns negative.
+struct RunTotals {
+    int64_t count = 0;
+    int64_t bytes = 0;
+    int64_t minutes = 0;
+    int64_t seconds = 0;
+};
+
+inline int64_t saturating_add(int64_t total, int64_t amount)
+{
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    return amount > most - total ? most : total + amount;
+}
+
+enum class OptionOutcome { applied, ignored, show_version, show_usage };
+
+// Applies one argument that begins with '-'. Matching ignores the case of A to Z
+// and is whole-string: a near miss such as "-summary" is ignored.
+OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
+
+extern const char usage_text[];
+extern const char version_banner[];
+
+// Runs the program over the expanded argument list (element 0 is the program's
+// own path) and returns the exit status.
+int run_xfertime(std::vector<std::string>& arguments, Output& out);
+
+// The command that re-runs the program over the working directory, or "" when it
+// would be longer than the host's command tail allows.
+std::string build_rerun_command(const std::vector<std::string>& arguments);
+
+// The end of a run that counted nothing; returns the exit status.
+int rerun_over_current_directory(const std::vector<std::string>& arguments, const RunSettings& settings,
+                                 Output& out);

@@ -1,0 +1,96 @@
+// The run's standard output: buffered, with a policy that depends on whether a
+// person is watching.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t block_size = 64 * 1024;
+
+void write_pending(Output& out)
+{
+    if (out.write_error == 0 && !out.pending.empty())
+        out.write_error = write_standard_output(out.pending.data(), out.pending.size());
+    out.pending.clear();
+}
+
+void after_print(Output& out)
+{
+    if (out.to_terminal || out.pending.size() >= block_size)
+        write_pending(out);
+}
+
+} // namespace
+
+void append_output(Output& out, const std::string& text)
+{
+    out.pending += text;
+    after_print(out);
+}
+
+void print_output(Output& out, const char* format, ...)
+{
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof line) {
+        out.pending.append(line, static_cast<size_t>(length));
+    } else {
+        std::string longer(static_cast<size_t>(length) + 1, '\0');
+        va_start(arguments, format);
+        std::vsnprintf(longer.data(), longer.size(), format, arguments);
+        va_end(arguments);
+        longer.pop_back();
+        out.pending += longer;
+    }
+    after_print(out);
+}
+
+void flush_output(Output& out)
+{
+    write_pending(out);
+}
+
+bool standard_output_is_terminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+int write_standard_output(const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(STDOUT_FILENO, data, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+void write_standard_error(const std::string& line)
+{
+    const std::string text = line + "\n";
+    const char* data = text.data();
+    size_t length = text.size();
+    while (length > 0) {
+        const ssize_t written = write(STDERR_FILENO, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+}

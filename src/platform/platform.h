@@ -1,0 +1,86 @@
+// Everything the program asks of the host: file status, directories, local time,
+// keys, output, its own path and starting a program. Nothing outside this folder
+// calls the operating system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Last change of an entry in local time, as the host's time-zone setting gives it.
+struct LocalTime {
+    int year_since_1900 = 0;
+    int month = 0; // 0 to 11
+    int day = 1;
+    int hour = 0; // 0 to 23
+    int minute = 0;
+};
+
+struct FileStatus {
+    bool found = false;
+    bool is_directory = false;
+    int64_t size = 0;
+    LocalTime changed;
+};
+
+enum class EntryKind : unsigned char { file, directory, other };
+
+struct DirectoryEntry {
+    std::string name; // exactly as the host stores it
+    EntryKind kind = EntryKind::other; // after following symbolic links
+};
+
+// Status of the entry a command-line name stands for. The name is tried first as a
+// host path in the case it was typed; failing that it is read as a DOS path: a
+// leading drive is dropped, '\' separates, each component is matched exactly and
+// then without regard to ASCII case, and a final '.' may stand for no extension.
+// Names holding '*' or '?' are never found. Symbolic links are followed.
+FileStatus query_file_status(const std::string& name);
+
+// The entries of the directory a typed directory part names ("" for the working
+// directory), found as query_file_status finds a path, sorted by their bytes.
+// Returns nullptr when the directory cannot be found or read. Each directory is
+// read at most once per run; the result stays valid for the rest of the run.
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part);
+
+bool standard_output_is_terminal();
+
+// Writes all of `data` to standard output; returns 0 or the errno of the failure.
+int write_standard_output(const char* data, size_t length);
+
+// Prints one line on standard error.
+void write_standard_error(const std::string& line);
+
+// Waits for one key. On a terminal it is read without echo and a key that arrives
+// as several bytes is taken whole; the break key ends the process as SIGINT does.
+// Off a terminal one byte is read (two when the first is NUL); end of input ends
+// the wait.
+void wait_for_key();
+
+// The running program's absolute path, or "" when the host cannot tell it or it
+// holds a blank, a tab or a double quote.
+std::string own_program_path(const char* invoked_name);
+
+// Runs the program at the absolute path words[0] with the other words as its
+// arguments, with the same standard streams, and waits for it. No shell and no
+// PATH search are involved; the outcome is not reported.
+void run_program_and_wait(const std::vector<std::string>& words);
+
+// Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
+void prepare_standard_streams();
+
+[[noreturn]] void exit_process(int status);
+
+// Standard output of the run, buffered here. On a terminal every print is written
+// at once (and the reports show control bytes in names as '?'); elsewhere the text
+// is written in large blocks and at flush_output. After the first failed write
+// nothing more is written and write_error holds its errno.
+struct Output {
+    std::string pending;
+    bool to_terminal = false;
+    int write_error = 0;
+};
+
+void append_output(Output& out, const std::string& text);
+void print_output(Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void flush_output(Output& out);

@@ -1,0 +1,25 @@
+// The platform layer's one piece of state: what it has learned of the host
+// during this run.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct CachedDirectory {
+    bool readable = false;
+    std::vector<DirectoryEntry> entries;  // sorted by name bytes
+    std::vector<uint32_t> by_folded_name; // entry indices by ASCII-folded name; built on first use
+};
+
+struct PlatformState {
+    // Keyed by the host path of the directory, "" for the working directory.
+    std::unordered_map<std::string, CachedDirectory> directories;
+    // A byte read while telling a lone ESC from an escape sequence; it is the next key.
+    int pending_key_byte = -1;
+};
+
+PlatformState& platform_state();

@@ -1,0 +1,42 @@
+// The table of estimates for bare byte counts.
+#include "report/report.h"
+
+#include <cinttypes>
+#include <limits>
+
+bool read_size(const std::string& argument, int64_t& size)
+{
+    if (argument.empty() || argument[0] < '0' || argument[0] > '9')
+        return false;
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    int64_t value = 0;
+    for (const char c : argument) {
+        if (c < '0' || c > '9')
+            break;
+        const int digit = c - '0';
+        if (value > (most - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    size = value;
+    return true;
+}
+
+void run_size_table(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals,
+                    Output& out)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        int64_t size = 0;
+        if (!read_size(arguments[i], size))
+            continue;
+        print_output(out, "File size %8" PRId64 ", ", size);
+        const FileTime time = entry_time(size, protocol, baud);
+        print_output(out, "%3" PRId64 " minutes, %2" PRId64 " seconds.\n", time.minutes, time.seconds);
+        totals.bytes = saturating_add(totals.bytes, size);
+        totals.minutes = saturating_add(totals.minutes, time.minutes);
+        totals.seconds = saturating_add(totals.seconds, time.seconds);
+        totals.count = saturating_add(totals.count, 1);
+        if (out.write_error != 0)
+            return;
+    }
+}

@@ -1,0 +1,23 @@
+// Before the run: a command line split into arguments, and wildcard patterns
+// replaced by the names of the entries they match.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Splits at runs of blanks and tabs. An argument that begins with '"' runs to the
+// next '"', blanks included, and keeps both quotes; inside it \" stands for '"'.
+// An unclosed quote runs to the end of the line. A closing quote always ends its
+// argument.
+std::vector<std::string> split_command_line(const std::string& line);
+
+// DOS matching of one name against the file part of a pattern, ASCII letters
+// without case. Base and extension (split at the last '.') are matched apart:
+// '*' matches the rest of its field, '?' one character or the field's end.
+bool matches_dos_pattern(const std::string& pattern, const std::string& name);
+
+// The argument list the run receives: quoted arguments lose their quotes and are
+// never expanded; a pattern is replaced by its matches, sorted by their bytes, or
+// stays as typed when nothing matches. Element 0 passes unchanged. If memory runs
+// out, the arguments come back unexpanded.
+std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments);

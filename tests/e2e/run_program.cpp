@@ -1,0 +1,175 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ScratchDirectory::ScratchDirectory()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/xfertime-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    std::error_code ignored;
+    // Tests may leave unreadable directories behind; give them back first.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+time_t utc_time(int year, int month, int day, int hour, int minute)
+{
+    struct tm broken {};
+    broken.tm_year = year - 1900;
+    broken.tm_mon = month - 1;
+    broken.tm_mday = day;
+    broken.tm_hour = hour;
+    broken.tm_min = minute;
+    return timegm(&broken);
+}
+
+void make_file(const std::string& path, int64_t size, time_t changed)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    const bool sized = ftruncate(descriptor, size) == 0;
+    close(descriptor);
+    if (!sized)
+        throw std::runtime_error("cannot size " + path);
+    const struct timespec times[2] = {{changed, 0}, {changed, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + path);
+}
+
+void make_directory(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot make " + path);
+}
+
+std::string xfertime_path()
+{
+    return XFERTIME_BINARY;
+}
+
+namespace {
+
+void drain(int descriptor, std::string& into, bool& open)
+{
+    char buffer[65536];
+    const ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got > 0)
+        into.append(buffer, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR)
+        open = false;
+}
+
+} // namespace
+
+RunResult run_program(const RunRequest& request)
+{
+    const std::string program = request.program.empty() ? xfertime_path() : request.program;
+    std::vector<std::string> words = {request.argv0.empty() ? program : request.argv0};
+    words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    environment.insert(environment.end(), request.environment.begin(), request.environment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        if (!request.directory.empty() && chdir(request.directory.c_str()) != 0)
+            _exit(127);
+        if (request.close_input) {
+            close(STDIN_FILENO);
+        } else if (!request.input_file.empty()) {
+            const int input = open(request.input_file.c_str(), O_RDONLY);
+            if (input < 0)
+                _exit(127);
+            dup2(input, STDIN_FILENO);
+        } else {
+            dup2(in_pipe[0], STDIN_FILENO);
+        }
+        if (!request.output_file.empty()) {
+            const int output = open(request.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output < 0)
+                _exit(127);
+            dup2(output, STDOUT_FILENO);
+        } else {
+            dup2(out_pipe[1], STDOUT_FILENO);
+        }
+        dup2(err_pipe[1], STDERR_FILENO);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+
+    // Standard input is written whole before the output is read; the inputs the
+    // tests give are far below a pipe's capacity.
+    const char* data = request.input.data();
+    size_t left = request.input.size();
+    while (left > 0) {
+        const ssize_t written = write(in_pipe[1], data, left);
+        if (written <= 0)
+            break;
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    close(in_pipe[1]);
+
+    RunResult result;
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd watched[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (watched[0].revents != 0)
+            drain(out_pipe[0], result.out, out_open);
+        if (watched[1].revents != 0)
+            drain(err_pipe[0], result.err, err_open);
+    }
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+RunResult run_xfertime(const std::string& directory, const std::vector<std::string>& arguments)
+{
+    RunRequest request;
+    request.directory = directory;
+    request.arguments = arguments;
+    return run_program(request);
+}

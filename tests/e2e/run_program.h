@@ -1,0 +1,51 @@
+// Helpers for end-to-end tests: a scratch directory of files with chosen sizes
+// and times, and a run of the built program with its output and status caught.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it when
+// the value goes out of scope.
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+};
+
+// Seconds since the epoch of a UTC date and time.
+time_t utc_time(int year, int month, int day, int hour, int minute);
+
+// Creates (or replaces) a file of `size` bytes, sparse where large, changed at `changed`.
+void make_file(const std::string& path, int64_t size, time_t changed);
+void make_directory(const std::string& path);
+
+struct RunRequest {
+    std::vector<std::string> arguments; // after the program's name
+    std::string directory;              // working directory; "" keeps the test's
+    std::string input;                  // bytes on standard input (a pipe)
+    std::string input_file;             // or a file to read standard input from
+    bool close_input = false;           // or standard input closed
+    std::string output_file;            // standard output to this file instead of a pipe
+    std::vector<std::string> environment = {"TZ=UTC"}; // added to a minimal environment
+    std::string program;                // "" for the built xfertime
+    std::string argv0;                  // "" for the program's path
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;      // exit status, or -1 when a signal ended the run
+    int signal = 0;       // the signal that ended the run, or 0
+};
+
+RunResult run_program(const RunRequest& request);
+
+// Shorthand: the built program with these arguments in `directory`, TZ=UTC.
+RunResult run_xfertime(const std::string& directory, const std::vector<std::string>& arguments);
+
+std::string xfertime_path();
