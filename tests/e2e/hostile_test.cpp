@@ -1,0 +1,3 @@
+#include "run_program.h"
+
+#include <gtest/gtest.h>
