@@ -1,6 +1,9 @@
 #include "run_program.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -87,8 +90,14 @@ RunResult run_program(const RunRequest& request)
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
-    environment.insert(environment.end(), request.environment.begin(), request.environment.end());
+    // A variable the request sets replaces the default of that name.
+    std::vector<std::string> environment = request.environment;
+    for (const std::string fallback : {"PATH=/usr/bin:/bin", "LC_ALL=C"}) {
+        const std::string name = fallback.substr(0, fallback.find('=') + 1);
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const std::string& entry) { return entry.rfind(name, 0) == 0; }))
+            environment.push_back(fallback);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
@@ -102,6 +111,9 @@ RunResult run_program(const RunRequest& request)
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
+        // A group of its own, so that a run past its time limit is killed with
+        // everything it started.
+        setpgid(0, 0);
         if (!request.directory.empty() && chdir(request.directory.c_str()) != 0)
             _exit(127);
         if (request.close_input) {
@@ -114,7 +126,9 @@ RunResult run_program(const RunRequest& request)
         } else {
             dup2(in_pipe[0], STDIN_FILENO);
         }
-        if (!request.output_file.empty()) {
+        if (request.close_output) {
+            close(STDOUT_FILENO);
+        } else if (!request.output_file.empty()) {
             const int output = open(request.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (output < 0)
                 _exit(127);
@@ -131,7 +145,11 @@ RunResult run_program(const RunRequest& request)
     close(err_pipe[1]);
 
     // Standard input is written whole before the output is read; the inputs the
-    // tests give are far below a pipe's capacity.
+    // tests give are far below a pipe's capacity. A program that ends without
+    // reading them must not take the test down with SIGPIPE.
+    struct sigaction ignore_pipe {}, previous_pipe {};
+    ignore_pipe.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore_pipe, &previous_pipe);
     const char* data = request.input.data();
     size_t left = request.input.size();
     while (left > 0) {
@@ -142,12 +160,24 @@ RunResult run_program(const RunRequest& request)
         left -= static_cast<size_t>(written);
     }
     close(in_pipe[1]);
+    sigaction(SIGPIPE, &previous_pipe, nullptr);
 
     RunResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.time_limit_seconds);
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
+        const auto left_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left_ms <= 0 && !result.timed_out) {
+            result.timed_out = true;
+            kill(-child, SIGKILL);
+            kill(child, SIGKILL);
+        }
         pollfd watched[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0 && errno != EINTR)
+        const int ready = poll(watched, 2, result.timed_out ? 1000 : static_cast<int>(std::max<int64_t>(left_ms, 1)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready == 0 && result.timed_out)
             break;
         if (watched[0].revents != 0)
             drain(out_pipe[0], result.out, out_open);
@@ -157,7 +187,16 @@ RunResult run_program(const RunRequest& request)
     close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline && !result.timed_out) {
+            result.timed_out = true;
+            kill(-child, SIGKILL);
+            kill(child, SIGKILL);
+        }
+        usleep(5000);
     }
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);

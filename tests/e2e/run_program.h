@@ -31,9 +31,11 @@ struct RunRequest {
     std::string input_file;             // or a file to read standard input from
     bool close_input = false;           // or standard input closed
     std::string output_file;            // standard output to this file instead of a pipe
-    std::vector<std::string> environment = {"TZ=UTC"}; // added to a minimal environment
+    bool close_output = false;          // or standard output closed
+    std::vector<std::string> environment = {"TZ=UTC"}; // over a minimal PATH and LC_ALL
     std::string program;                // "" for the built xfertime
     std::string argv0;                  // "" for the program's path
+    int time_limit_seconds = 20;        // the run is killed when it takes longer
 };
 
 struct RunResult {
@@ -41,6 +43,7 @@ struct RunResult {
     std::string err;
     int status = -1;      // exit status, or -1 when a signal ended the run
     int signal = 0;       // the signal that ended the run, or 0
+    bool timed_out = false; // the run passed its time limit and was killed
 };
 
 RunResult run_program(const RunRequest& request);
