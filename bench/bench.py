@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Times xfertime over large directories beside ls -l, find and a floor program.
+
+Every command runs with its output sent to /dev/null, interleaved with the
+others and repeated; the table shows the median wall time, the minimum and the
+maximum, the ratios of the median to ls -l's and to the floor's, and the peak
+resident memory as wait4 reports it (the largest of the process and the
+children it waited for). The targets are checked and printed as pass or fail.
+Usually started through bench/run.sh, which builds both programs first.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# Free space and inodes a file costs here, with room to spare: the files are
+# sparse, so most of the cost is the inode and the directory entry.
+BYTES_PER_FILE = 2048
+SPARE_BYTES = 256 * 1024 * 1024
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the xfertime binary")
+    parser.add_argument("--floor", required=True, help="the floor binary built from bench/floor.c")
+    parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
+    parser.add_argument("--million", action="store_true", help="also time 1,000,000 names")
+    parser.add_argument("--counts", help="comma-separated directory sizes instead of 10000,100000")
+    parser.add_argument("--repeats", type=int, default=5, help="timed runs of each command (default 5)")
+    parser.add_argument("--upper-names", type=int, default=50000,
+                        help="upper-cased names given as arguments (default 50000)")
+    parser.add_argument("--sizes", type=int, default=100000,
+                        help="bare sizes given as arguments in size mode (default 100000)")
+    parser.add_argument("--smoke", action="store_true",
+                        help="200 names, one run each: checks that the benchmark runs, judges nothing")
+    parser.add_argument("--strict", action="store_true", help="exit with status 1 when a target is missed")
+    parser.add_argument("--tmpdir", help="where the scratch directories go (default $TMPDIR or /tmp)")
+    options = parser.parse_args()
+    if options.smoke:
+        options.counts = "200"
+        options.repeats = 1
+        options.upper_names = 200
+        options.sizes = 200
+    counts = [int(c) for c in options.counts.split(",")] if options.counts else [10000, 100000]
+    if options.million and 1000000 not in counts:
+        counts.append(1000000)
+    options.count_list = counts
+    return options
+
+
+def check_free_space(directory, files):
+    usage = os.statvfs(directory)
+    free_bytes = usage.f_bavail * usage.f_frsize
+    needed = files * BYTES_PER_FILE + SPARE_BYTES
+    if free_bytes < needed:
+        sys.exit(f"bench: {directory} has {free_bytes >> 20} MiB free, {needed >> 20} MiB needed")
+    if usage.f_files != 0 and usage.f_favail < files + 1000:
+        sys.exit(f"bench: {directory} has {usage.f_favail} free inodes, {files + 1000} needed")
+
+
+def file_size(index):
+    # Mostly small and middling sizes, with a sparse giant now and then so the
+    # wide fields and the large-file estimate are exercised too.
+    if index % 997 == 0:
+        return 3_000_000_000 + index
+    return (index * 7919) % 5_000_000
+
+
+def make_files(directory, names):
+    base_time = 1_700_000_000
+    for index, name in enumerate(names):
+        path = os.path.join(directory, name)
+        descriptor = os.open(path, os.O_CREAT | os.O_WRONLY | os.O_TRUNC, 0o644)
+        try:
+            os.ftruncate(descriptor, file_size(index))
+        finally:
+            os.close(descriptor)
+        # Times spread over about two years, across daylight-saving changes.
+        changed = base_time - (index * 641) % 63_000_000
+        os.utime(path, (changed, changed))
+
+
+class Command:
+    def __init__(self, label, argv):
+        self.label = label
+        self.argv = argv
+        self.seconds = []
+        self.peak_kib = 0
+
+
+def run_once(command, directory, environment, measure):
+    result = subprocess.run([measure] + command.argv, cwd=directory, env=environment, stdout=subprocess.PIPE,
+                            check=True, text=True)
+    seconds, peak_kib, status = result.stdout.split()
+    # xfertime ends with 1 after a re-run; any other status but 0 is a failure.
+    if int(status) not in (0, 1):
+        sys.exit(f"bench: {command.label} ended with status {status}")
+    command.peak_kib = max(command.peak_kib, int(peak_kib))
+    return float(seconds)
+
+
+def time_commands(commands, directory, options, environment):
+    for command in commands:  # one untimed run each, so every run finds the caches warm
+        run_once(command, directory, environment, options.measure)
+    for repeat in range(options.repeats):
+        # Rotating the order keeps any drift of the machine from favouring one command.
+        shift = repeat % len(commands)
+        for command in commands[shift:] + commands[:shift]:
+            command.seconds.append(run_once(command, directory, environment, options.measure))
+
+
+def median(command):
+    return statistics.median(command.seconds)
+
+
+def print_table(title, commands, references):
+    print(f"\n### {title}\n")
+    header = "| command | median s | min s | max s |"
+    rule = "| --- | ---: | ---: | ---: |"
+    for reference in references:
+        header += f" / {reference.label} |"
+        rule += " ---: |"
+    header += " peak RSS MiB |"
+    rule += " ---: |"
+    print(header)
+    print(rule)
+    for command in commands:
+        row = f"| `{command.label}` | {median(command):.3f} | {min(command.seconds):.3f} | {max(command.seconds):.3f} |"
+        for reference in references:
+            row += f" {median(command) / median(reference):.2f} |"
+        row += f" {command.peak_kib / 1024:.1f} |"
+        print(row)
+    sys.stdout.flush()
+
+
+def time_listing(options, root, count, environment):
+    directory = os.path.join(root, f"names{count}")
+    os.mkdir(directory)
+    make_files(directory, [f"file{index:06d}.txt" for index in range(count)])
+    commands = {
+        "star": Command("xfertime -s '*.*'", [options.program, "-s", "*.*"]),
+        "bare": Command("xfertime -s", [options.program, "-s"]),
+        "ls": Command("ls -l", ["ls", "-l"]),
+        "find": Command("find . -maxdepth 1 -printf '%s %t %f\\n'",
+                        ["find", ".", "-maxdepth", "1", "-printf", "%s %t %f\n"]),
+        "floor": Command("floor", [options.floor]),
+    }
+    time_commands(list(commands.values()), directory, options, environment)
+    print_table(f"{count:,} names", list(commands.values()), [commands["ls"], commands["floor"]])
+    shutil.rmtree(directory)
+    return commands
+
+
+def time_upper_names(options, root, count, environment):
+    directory = os.path.join(root, f"upper{count}")
+    os.mkdir(directory)
+    make_files(directory, [f"f{index:05d}.txt" for index in range(count)])
+    typed = [f"F{index:05d}.TXT" for index in range(count)]
+    commands = {
+        "upper": Command(f"xfertime -s F00000.TXT ... ({count:,} names)", [options.program, "-s"] + typed),
+        "floor": Command("floor", [options.floor]),
+    }
+    time_commands(list(commands.values()), directory, options, environment)
+    print_table(f"{count:,} upper-cased names as arguments", list(commands.values()), [commands["floor"]])
+    shutil.rmtree(directory)
+    return commands
+
+
+def time_sizes(options, root, count, environment):
+    directory = os.path.join(root, "sizes")
+    os.mkdir(directory)
+    # At most six digits: with the pointers, 100,000 of them stay well inside
+    # the 2 MiB the kernel allows for arguments.
+    sizes = [str((index * 7919) % 1_000_000) for index in range(count)]
+    commands = {
+        "sizes": Command(f"xfertime -size 0 ... ({count:,} sizes)", [options.program, "-size"] + sizes),
+        "floor": Command(f"floor -n {count}", [options.floor, "-n", str(count)]),
+    }
+    time_commands(list(commands.values()), directory, options, environment)
+    print_table(f"size mode, {count:,} sizes as arguments", list(commands.values()), [commands["floor"]])
+    shutil.rmtree(directory)
+    return commands
+
+
+def judge(label, ratio, limit, results):
+    passed = ratio <= limit
+    results.append(passed)
+    print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} (at most {limit})")
+
+
+def print_targets(listings, upper, upper_count):
+    print("\n### Targets\n")
+    results = []
+    if 100000 in listings:
+        big = listings[100000]
+        judge("100,000 names, xfertime -s '*.*' / ls -l", median(big["star"]) / median(big["ls"]), 0.6, results)
+        judge("100,000 names, xfertime -s '*.*' / floor", median(big["star"]) / median(big["floor"]), 1.5, results)
+        judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
+              1.0, results)
+        if 10000 in listings:
+            judge("xfertime -s '*.*', 100,000-name time / 10,000-name time",
+                  median(big["star"]) / median(listings[10000]["star"]), 12, results)
+    else:
+        print("(the listing targets are judged at 100,000 names; not timed in this run)")
+    if upper is not None and upper_count >= 50000:
+        judge("50,000 upper-cased names / floor", median(upper["upper"]) / median(upper["floor"]), 2, results)
+    else:
+        print("(the upper-cased-name target is judged at 50,000 names; not timed in this run)")
+    return all(results)
+
+
+def main():
+    options = parse_arguments()
+    root_parent = options.tmpdir or tempfile.gettempdir()
+    largest = max(options.count_list + [options.upper_names])
+    check_free_space(root_parent, largest)
+
+    # One locale for every command, so ls compares bytes as the program does;
+    # TZ is left as the caller has it.
+    environment = dict(os.environ, LC_ALL="C")
+    print(f"xfertime benchmark: {os.cpu_count()} cores (nproc {os.sysconf('SC_NPROCESSORS_ONLN')}), "
+          f"{options.repeats} timed runs of each command, interleaved; output to /dev/null")
+    root = tempfile.mkdtemp(prefix="xfertime-bench-", dir=root_parent)
+    try:
+        listings = {}
+        for count in options.count_list:
+            listings[count] = time_listing(options, root, count, environment)
+        upper = time_upper_names(options, root, options.upper_names, environment) if options.upper_names else None
+        if options.sizes:
+            time_sizes(options, root, options.sizes, environment)
+        passed = print_targets(listings, upper, options.upper_names)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    if options.strict and not passed:
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

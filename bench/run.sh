@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds xfertime (Release) and the floor program, then times them beside ls -l
+# and find over large scratch directories. Options go on to bench.py:
+#   bench/run.sh              10,000 and 100,000 names, 50,000 upper-cased names, 100,000 sizes
+#   bench/run.sh --million    1,000,000 names as well
+#   bench/run.sh --smoke      200 names, one run each: only checks that it runs
+# BUILD names the build directory (default build-bench).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build-bench}
+case "$build" in /*) ;; *) build=$root/$build ;; esac
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$jobs" --target xfertime >/dev/null
+"${CC:-cc}" -O2 -o "$build/bench-floor" "$root/bench/floor.c"
+"${CC:-cc}" -O2 -o "$build/bench-measure" "$root/bench/measure.c"
+exec python3 "$root/bench/bench.py" --program "$build/xfertime" --floor "$build/bench-floor" \
+  --measure "$build/bench-measure" "$@"
