@@ -1,1 +1,78 @@
+// DOS wildcard matching over host names that need not fit 8.3.
+#include "startup/startup.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MatchRow {
+    const char* pattern;
+    const char* name;
+    bool matches;
+};
+
+TEST(MatchesDosPattern, BaseAndExtensionRules)
+{
+    static const MatchRow rows[] = {
+        // Base and extension split at the last '.'; no '.' means no extension.
+        {"*.TXT", "A.TXT", true},
+        {"*.TXT", "TXT", false},
+        {"README.*", "README", true},
+        {"README.*", "README.TXT", true},
+        {"*.GZ", "pkg.tar.gz", true},
+        {"PKG.TAR.*", "pkg.tar.gz", true},
+        // Characters after a '*' in its field are ignored.
+        {"A*B.TXT", "ACC.TXT", true},
+        {"*A.TXT", "B.TXT", true},
+        // '?' takes one character or the end of the field, never two.
+        {"A?.TXT", "A.TXT", true},
+        {"A?.TXT", "AB.TXT", true},
+        {"README.?", "README", true},
+        {"??.TXT", "ABC.TXT", false},
+        // Other characters must be themselves, and both fields end together.
+        {"A.TXT", "B.TXT", false},
+        {"READ.TXT", "README.TXT", false},
+        {"README.TX", "README.TXT", false},
+        // '*.*' is every name; '*', '*.' and 'A*' only names without an extension.
+        {"*.*", "README", true},
+        {"*", "README", true},
+        {"*", "README.TXT", false},
+        {"*.", "README", true},
+        {"*.", "README.TXT", false},
+        {"A*", "ABC", true},
+        {"A*", "ABC.TXT", false},
+        // Fields are not cut to 8 and 3.
+        {"*.HTML", "index.html", true},
+        {"*.HTML", "index.htm", false},
+        {"LONGFILENAME.*", "longfile.c", false},
+        {"ABCDEFGHX", "ABCDEFGH", false},
+        // Case is ignored for ASCII letters only.
+        {"README.TXT", "readme.txt", true},
+        {"readme.txt", "README.TXT", true},
+        {"A[.TXT", "a{.txt", false},
+        {"\xC9T\xC9.TXT", "\xE9t\xE9.txt", false},
+        {"\xC3\x89T\xC3\x89.TXT", "\xC3\xA9t\xC3\xA9.txt", false},
+    };
+    for (const MatchRow& row : rows) {
+        SCOPED_TRACE(std::string(row.pattern) + " against " + row.name);
+        EXPECT_EQ(matches_dos_pattern(row.pattern, row.name), row.matches);
+    }
+}
+
+// A wildcard in a directory component is DOS's "path not found": the pattern
+// stays as typed. The directory part "C:/" names the host's root, which always
+// has entries that '*.*' would match, so a search that went ahead would show.
+TEST(ExpandArguments, WildcardInDirectoryComponentMatchesNothing)
+{
+    static const char* const patterns[] = {"C:/*\\*.*", "C:/*/*.*", "C:/*:*.*"};
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        const std::vector<std::string> typed = {"", pattern};
+        EXPECT_EQ(expand_arguments(typed), typed);
+    }
+}
+
+} // namespace

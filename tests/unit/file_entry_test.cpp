@@ -1,1 +1,185 @@
+// The listing line and the 8 + 3 name fields, from status records built here.
+#include "report/report.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct SplitRow {
+    const char* argument;
+    const char* name;
+    const char* extension;
+};
+
+TEST(SplitFileName, NameAndExtensionFields)
+{
+    static const SplitRow rows[] = {
+        {"C:\\DOS\\COMMAND.COM", "COMMAND ", "COM"},
+        {"README", "README  ", "   "},
+        {"LONGERNAME.TEXT", "LONGERNA", "TEX"},
+        {"A:X.C", "X       ", "C  "},
+        {"ARCHIVE.TAR.GZ", "ARCHIVE ", "GZ "},
+        // A '.' in a directory part never gives the extension.
+        {"..\\README", "README  ", "   "},
+        {"../README", "README  ", "   "},
+        {"C:\\OLD.DIR\\X", "X       ", "   "},
+        // A name that begins with its only '.' has no extension.
+        {"SUB\\.PROFILE", "        ", "   "},
+        {".PROFILE", "        ", "   "},
+        // '/' inside an argument separates; the fields keep the argument's case.
+        {"sub/readme.txt", "readme  ", "txt"},
+    };
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        const NameFields fields = split_file_name(row.argument);
+        EXPECT_EQ(fields.name, row.name);
+        EXPECT_EQ(fields.extension, row.extension);
+    }
+}
+
+FileStatus found_file(int64_t size, LocalTime changed)
+{
+    FileStatus status;
+    status.found = true;
+    status.size = size;
+    status.changed = changed;
+    return status;
+}
+
+// 5 March 1986, 14:07.
+constexpr LocalTime march_1986 = {86, 2, 5, 14, 7};
+
+TEST(ListFileEntry, PrintsTheWholeLine)
+{
+    Output out;
+    RunTotals totals;
+    FileTime time;
+    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time,
+                                out));
+    EXPECT_EQ(out.pending, "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
+    EXPECT_EQ(time.minutes, 0);
+    EXPECT_EQ(time.seconds, 14);
+}
+
+struct LineRow {
+    const char* name;
+    const char* argument;
+    int64_t size;
+    Protocol protocol;
+    int baud;
+    const char* line;
+};
+
+TEST(ListFileEntry, SizeAndTimeColumns)
+{
+    static const LineRow rows[] = {
+        {"empty file", "EMPTY", 0, Protocol::xmodem, 1200,
+         "EMPTY               0   3-05-86   2:07p     0 minutes,  1 seconds.\n"},
+        {"empty file with Telink", "EMPTY", 0, Protocol::telink, 1200,
+         "EMPTY               0   3-05-86   2:07p     0 minutes,  4 seconds.\n"},
+        {"size and minutes past 32 bits print whole", "BIG.ISO", 3000000000, Protocol::xmodem, 1200,
+         "BIG      ISO 3000000000   3-05-86   2:07p   546875 minutes,  1 seconds.\n"},
+        {"control bytes go out as they are off a terminal", "A\x01" "B.T\x7f", 5, Protocol::xmodem, 1200,
+         "A\x01" "B      T\x7f         5   3-05-86   2:07p     0 minutes,  1 seconds.\n"},
+    };
+    for (const LineRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Output out;
+        RunTotals totals;
+        FileTime time;
+        EXPECT_TRUE(
+            list_file_entry(row.argument, found_file(row.size, march_1986), row.protocol, row.baud, totals, time, out));
+        EXPECT_EQ(out.pending, row.line);
+    }
+}
+
+struct ClockRow {
+    const char* name;
+    LocalTime changed;
+    const char* date;
+    const char* clock;
+};
+
+// The line is name(8) ' ' extension(3) ' ' size(8) "  ", then the date, two
+// blanks and the clock.
+constexpr size_t date_column = 23;
+constexpr size_t clock_column = 33;
+
+TEST(ListFileEntry, DateAndTwelveHourClock)
+{
+    static const ClockRow rows[] = {
+        {"year from 2000 on keeps two digits", {126, 0, 1, 9, 0}, " 1-01-26", " 9:00a"},
+        {"year 2000 shows as 00", {100, 11, 31, 9, 0}, "12-31-00", " 9:00a"},
+        {"year before 1900 is never negative", {-1, 6, 4, 9, 0}, " 7-04-99", " 9:00a"},
+        {"half past midnight", {86, 2, 5, 0, 30}, " 3-05-86", "12:30a"},
+        {"last minute of the morning", {86, 2, 5, 11, 59}, " 3-05-86", "11:59a"},
+        {"past noon", {86, 2, 5, 12, 15}, " 3-05-86", "12:15p"},
+        {"first afternoon hour", {86, 2, 5, 13, 5}, " 3-05-86", " 1:05p"},
+        {"last minute of the day", {86, 2, 5, 23, 59}, " 3-05-86", "11:59p"},
+    };
+    for (const ClockRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Output out;
+        RunTotals totals;
+        FileTime time;
+        ASSERT_TRUE(list_file_entry("A", found_file(1, row.changed), Protocol::xmodem, 1200, totals, time, out));
+        ASSERT_GT(out.pending.size(), clock_column + 6);
+        EXPECT_EQ(out.pending.substr(date_column, 8), row.date);
+        EXPECT_EQ(out.pending.substr(date_column + 8, 2), "  ");
+        EXPECT_EQ(out.pending.substr(clock_column, 6), row.clock);
+    }
+}
+
+TEST(ListFileEntry, DirectoryAndMissingNamePrintAndAddNothing)
+{
+    FileStatus directory = found_file(4096, march_1986);
+    directory.is_directory = true;
+    FileStatus missing;
+    const FileStatus* statuses[] = {&directory, &missing};
+    for (const FileStatus* status : statuses) {
+        SCOPED_TRACE(status == &directory ? "directory" : "missing name");
+        Output out;
+        RunTotals totals;
+        totals.bytes = 10;
+        FileTime time;
+        EXPECT_FALSE(list_file_entry("OLD.TXT", *status, Protocol::xmodem, 1200, totals, time, out));
+        EXPECT_EQ(out.pending, "");
+        EXPECT_EQ(totals.count, 0);
+        EXPECT_EQ(totals.bytes, 10);
+        EXPECT_EQ(totals.minutes, 0);
+        EXPECT_EQ(totals.seconds, 0);
+    }
+}
+
+// The entry adds only its bytes; the count and the time are the caller's to add.
+TEST(ListFileEntry, AddsOnlyItsBytesToTheTotals)
+{
+    Output out;
+    RunTotals totals;
+    totals.count = 2;
+    totals.bytes = 1000;
+    totals.minutes = 3;
+    totals.seconds = 4;
+    FileTime time;
+    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time,
+                                out));
+    EXPECT_EQ(totals.count, 2);
+    EXPECT_EQ(totals.bytes, 2234);
+    EXPECT_EQ(totals.minutes, 3);
+    EXPECT_EQ(totals.seconds, 4);
+}
+
+TEST(ListFileEntry, ByteTotalSaturates)
+{
+    Output out;
+    RunTotals totals;
+    totals.bytes = INT64_MAX - 10;
+    FileTime time;
+    ASSERT_TRUE(list_file_entry("BIG", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time, out));
+    EXPECT_EQ(totals.bytes, INT64_MAX);
+}
+
+} // namespace

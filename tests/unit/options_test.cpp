@@ -1,1 +1,212 @@
+// The option table, the right-to-left application of options, and the re-run's
+// command line.
+#include "driver/driver.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+RunSettings settings_with(Protocol protocol, int16_t baud)
+{
+    RunSettings settings;
+    settings.protocol = protocol;
+    settings.baud = baud;
+    return settings;
+}
+
+void expect_same_settings(const RunSettings& actual, const RunSettings& expected)
+{
+    EXPECT_EQ(actual.protocol, expected.protocol);
+    EXPECT_EQ(actual.baud, expected.baud);
+    EXPECT_EQ(actual.summary, expected.summary);
+    EXPECT_EQ(actual.pause, expected.pause);
+    EXPECT_EQ(actual.rerun, expected.rerun);
+    EXPECT_EQ(actual.size_mode, expected.size_mode);
+}
+
+struct OptionRow {
+    const char* argument;
+    RunSettings before;
+    OptionOutcome outcome;
+    RunSettings after;
+};
+
+RunSettings with_summary()
+{
+    RunSettings settings;
+    settings.summary = true;
+    return settings;
+}
+
+RunSettings with_pause()
+{
+    RunSettings settings;
+    settings.pause = true;
+    return settings;
+}
+
+RunSettings with_rerun()
+{
+    RunSettings settings;
+    settings.rerun = true;
+    return settings;
+}
+
+RunSettings with_size_mode()
+{
+    RunSettings settings;
+    settings.size_mode = true;
+    return settings;
+}
+
+// Each row starts from settings that differ from its result in the field the
+// option sets, so an option that sets nothing fails its row.
+TEST(ApplyOption, EveryTableEntry)
+{
+    const RunSettings defaults;
+    const OptionRow rows[] = {
+        {"-v", defaults, OptionOutcome::show_version, defaults},
+        {"-k", defaults, OptionOutcome::applied, settings_with(Protocol::kermit, 1200)},
+        {"-r", defaults, OptionOutcome::applied, settings_with(Protocol::rxmodem, 1200)},
+        {"-t", defaults, OptionOutcome::applied, settings_with(Protocol::telink, 1200)},
+        {"-x", settings_with(Protocol::kermit, 1200), OptionOutcome::applied, defaults},
+        {"-y", defaults, OptionOutcome::applied, settings_with(Protocol::ymodem, 1200)},
+        {"-300", defaults, OptionOutcome::applied, settings_with(Protocol::xmodem, 300)},
+        {"-1200", settings_with(Protocol::xmodem, 300), OptionOutcome::applied, defaults},
+        {"-2400", defaults, OptionOutcome::applied, settings_with(Protocol::xmodem, 2400)},
+        {"-4800", defaults, OptionOutcome::applied, settings_with(Protocol::xmodem, 4800)},
+        {"-9600", defaults, OptionOutcome::applied, settings_with(Protocol::xmodem, 9600)},
+        {"-19200", defaults, OptionOutcome::applied, settings_with(Protocol::xmodem, 19200)},
+        {"-p", defaults, OptionOutcome::applied, with_pause()},
+        {"-h", defaults, OptionOutcome::show_usage, defaults},
+        {"-?", defaults, OptionOutcome::show_usage, defaults},
+        {"-s", defaults, OptionOutcome::applied, with_summary()},
+        {"-recurse", defaults, OptionOutcome::applied, with_rerun()},
+        {"-size", defaults, OptionOutcome::applied, with_size_mode()},
+        // Letters match without case.
+        {"-X", settings_with(Protocol::kermit, 1200), OptionOutcome::applied, defaults},
+        {"-SIZE", defaults, OptionOutcome::applied, with_size_mode()},
+        {"-V", defaults, OptionOutcome::show_version, defaults},
+        {"-ReCuRsE", defaults, OptionOutcome::applied, with_rerun()},
+        // Near misses match nothing and change nothing.
+        {"-summary", defaults, OptionOutcome::ignored, defaults},
+        {"-sizes", defaults, OptionOutcome::ignored, defaults},
+        {"-siz", defaults, OptionOutcome::ignored, defaults},
+        {"-600", defaults, OptionOutcome::ignored, defaults},
+        {"-19200x", defaults, OptionOutcome::ignored, defaults},
+        {"-", defaults, OptionOutcome::ignored, defaults},
+        {"--", defaults, OptionOutcome::ignored, defaults},
+        {"--s", defaults, OptionOutcome::ignored, defaults},
+        {"-s ", defaults, OptionOutcome::ignored, defaults},
+    };
+    for (const OptionRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        RunSettings settings = row.before;
+        EXPECT_EQ(apply_option(row.argument, settings), row.outcome);
+        expect_same_settings(settings, row.after);
+    }
+}
+
+struct RunRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* printed;
+};
+
+// Size mode prints without touching the host, and its totals block names the
+// protocol and baud that the options chose.
+TEST(RunXfertime, OptionsApplyFromRightToLeft)
+{
+    static const RunRow rows[] = {
+        {"leftmost protocol wins", {"xfertime", "-size", "0", "-y", "-k"},
+         "File size        0,   0 minutes,  1 seconds.\n"
+         "--- Total of 1 files, 0 bytes.\n"
+         "--- Ymodem transmit time (1200 baud) is: 0 minutes, 1 seconds.\n"},
+        {"leftmost speed wins", {"xfertime", "-size", "0", "-2400", "-9600"},
+         "File size        0,   0 minutes,  1 seconds.\n"
+         "--- Total of 1 files, 0 bytes.\n"
+         "--- Xmodem transmit time (2400 baud) is: 0 minutes, 1 seconds.\n"},
+        {"a leading '/' makes an option", {"xfertime", "/SIZE", "0", "/t"},
+         "File size        0,   0 minutes,  4 seconds.\n"
+         "--- Total of 1 files, 0 bytes.\n"
+         "--- Telink transmit time (1200 baud) is: 0 minutes, 4 seconds.\n"},
+        {"options after the sizes apply to every size", {"xfertime", "-size", "0", "0", "-t"},
+         "File size        0,   0 minutes,  4 seconds.\n"
+         "File size        0,   0 minutes,  4 seconds.\n"
+         "--- Total of 2 files, 0 bytes.\n"
+         "--- Telink transmit time (1200 baud) is: 0 minutes, 8 seconds.\n"},
+        {"usage text", {"xfertime", "-h"},
+         "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
+         "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n"},
+        {"rightmost of -v and -h decides: usage", {"xfertime", "-v", "-size", "0", "-h"},
+         "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
+         "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n"},
+        {"rightmost of -h and -v decides: version", {"xfertime", "-h", "-size", "0", "-v"}, version_banner},
+    };
+    for (const RunRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = row.arguments;
+        Output out;
+        EXPECT_EQ(run_xfertime(arguments, out), 0);
+        EXPECT_EQ(out.pending, row.printed);
+    }
+}
+
+TEST(RunXfertime, VersionBannerIsTwoLinesWithNameAndVersion)
+{
+    const std::string banner = version_banner;
+    const size_t first_line_end = banner.find('\n');
+    ASSERT_NE(first_line_end, std::string::npos);
+    EXPECT_EQ(banner.rfind("XFERTIME", 0), 0u);
+    EXPECT_NE(banner.substr(0, first_line_end).find("v1.20"), std::string::npos);
+    EXPECT_GT(banner.size(), first_line_end + 1);
+    EXPECT_EQ(banner.find('\n', first_line_end + 1), banner.size() - 1);
+}
+
+struct RerunCommandRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string command;
+};
+
+// 101 bytes; with " *.* -recurse" (13) and " -s" (3) the command is 117 long,
+// so " ABC" brings it to 121 and " ABCD" to 122.
+const std::string long_path = "/" + std::string(100, 'p');
+
+TEST(BuildRerunCommand, LengthLimitAndArguments)
+{
+    const RerunCommandRow rows[] = {
+        {"arguments follow in the case they were typed", {"/usr/bin/xfertime", "-s", "Makefile"},
+         "/usr/bin/xfertime *.* -recurse -s Makefile"},
+        {"no program path", {""}, " *.* -recurse"},
+        {"exactly 121 characters runs", {long_path, "-s", "ABC"}, long_path + " *.* -recurse -s ABC"},
+        {"122 characters do not", {long_path, "-s", "ABCD"}, ""},
+        {"many long arguments never run", std::vector<std::string>(50, std::string(100, 'n')), ""},
+    };
+    for (const RerunCommandRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(build_rerun_command(row.arguments), row.command);
+    }
+}
+
+TEST(RerunOverCurrentDirectory, ReRunThatFoundNothingSaysSo)
+{
+    RunSettings settings;
+    settings.rerun = true;
+    Output out;
+    EXPECT_EQ(rerun_over_current_directory({"/usr/bin/xfertime", "*.*", "-recurse"}, settings, out), 0);
+    EXPECT_EQ(out.pending, "xfertime: File(s) not found.\n");
+}
+
+TEST(RerunOverCurrentDirectory, NoProgramPathStartsNothing)
+{
+    Output out;
+    EXPECT_EQ(rerun_over_current_directory({"", "-s"}, RunSettings(), out), 1);
+    EXPECT_EQ(out.pending, "");
+    EXPECT_EQ(out.write_error, 0);
+}
+
+} // namespace

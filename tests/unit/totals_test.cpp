@@ -1,1 +1,85 @@
+// The closing block: carrying seconds into minutes, the switch to hours, the
+// protocol's name and sums at the 64-bit limit.
+#include "report/report.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+RunTotals totals_of(int64_t count, int64_t bytes, int64_t minutes, int64_t seconds)
+{
+    RunTotals totals;
+    totals.count = count;
+    totals.bytes = bytes;
+    totals.minutes = minutes;
+    totals.seconds = seconds;
+    return totals;
+}
+
+struct TotalsRow {
+    const char* name;
+    RunTotals totals;
+    const char* block;
+};
+
+TEST(PrintTotals, WholeBlock)
+{
+    static const TotalsRow rows[] = {
+        {"minutes and seconds under an hour", totals_of(2, 65000, 4, 46),
+         "--- Total of 2 files, 65000 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 4 minutes, 46 seconds.\n"},
+        {"carried seconds reach exactly 60 minutes", totals_of(3, 900, 59, 75),
+         "--- Total of 3 files, 900 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 60 minutes, 15 seconds.\n"},
+        {"carried seconds pass 60 minutes", totals_of(3, 900, 60, 60),
+         "--- Total of 3 files, 900 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 1 hours, 1 minutes, 0 seconds.\n"},
+        {"an hour of seconds alone", totals_of(1, 900, 0, 3600),
+         "--- Total of 1 files, 900 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 60 minutes, 0 seconds.\n"},
+        {"many hours", totals_of(40, 123456789, 1500, 59),
+         "--- Total of 40 files, 123456789 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 25 hours, 0 minutes, 59 seconds.\n"},
+        // The carry of INT64_MAX / 60 = 153722867280912930 minutes stops at
+        // INT64_MAX; INT64_MAX mod 60 is 7.
+        {"sums at the 64-bit limit", totals_of(INT64_MAX, INT64_MAX, INT64_MAX - 1, INT64_MAX),
+         "--- Total of 9223372036854775807 files, 9223372036854775807 bytes.\n"
+         "--- Xmodem transmit time (1200 baud) is: 153722867280912930 hours, 7 minutes, 7 seconds.\n"},
+    };
+    for (const TotalsRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunTotals totals = row.totals;
+        Output out;
+        print_totals(totals, Protocol::xmodem, 1200, out);
+        EXPECT_EQ(out.pending, row.block);
+    }
+}
+
+struct ProtocolNameRow {
+    Protocol protocol;
+    int baud;
+    const char* second_line;
+};
+
+TEST(PrintTotals, ProtocolNameAndBaud)
+{
+    static const ProtocolNameRow rows[] = {
+        {Protocol::xmodem, 300, "--- Xmodem transmit time (300 baud) is: 0 minutes, 1 seconds.\n"},
+        {Protocol::rxmodem, 1200, "--- Rxmodem transmit time (1200 baud) is: 0 minutes, 1 seconds.\n"},
+        {Protocol::telink, 4800, "--- Telink transmit time (4800 baud) is: 0 minutes, 1 seconds.\n"},
+        {Protocol::ymodem, 2400, "--- Ymodem transmit time (2400 baud) is: 0 minutes, 1 seconds.\n"},
+        {Protocol::kermit, 19200, "--- Kermit transmit time (19200 baud) is: 0 minutes, 1 seconds.\n"},
+    };
+    for (const ProtocolNameRow& row : rows) {
+        SCOPED_TRACE(row.second_line);
+        RunTotals totals = totals_of(1, 0, 0, 1);
+        Output out;
+        print_totals(totals, row.protocol, row.baud, out);
+        EXPECT_EQ(out.pending, std::string("--- Total of 1 files, 0 bytes.\n") + row.second_line);
+    }
+}
+
+} // namespace
