@@ -1,3 +1,317 @@
+// The program on a real pseudo-terminal: the key wait reads whole keys without
+// echo, leaves the terminal as it found it, and Ctrl-C ends the run as SIGINT.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int time_limit_ms = 5000;
+const char prompt[] = "Strike a key when ready . . .";
+
+// A run of the program with a pseudo-terminal as its standard streams. The test
+// keeps the terminal's slave side open too, to look at its settings.
+struct TerminalRun {
+    int master = -1;
+    int slave = -1;
+    pid_t child = -1;
+    bool ended = false;
+    int wait_status = 0;
+    std::string seen; // everything the terminal has shown so far
+
+    TerminalRun() = default;
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+    ~TerminalRun()
+    {
+        if (child > 0 && !ended) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+    }
+};
+
+bool open_terminal(TerminalRun& run)
+{
+    return openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) == 0;
+}
+
+// Starts the program as the leader of a session whose controlling terminal is
+// the pseudo-terminal, so that Ctrl-C typed there reaches it as SIGINT.
+bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {xfertime_path()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string environment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC"};
+    char* envp[] = {environment[0].data(), environment[1].data(), environment[2].data(), nullptr};
+
+    run.child = fork();
+    if (run.child < 0)
+        return false;
+    if (run.child == 0) {
+        setsid();
+        ioctl(run.slave, TIOCSCTTY, 0);
+        dup2(run.slave, STDIN_FILENO);
+        dup2(run.slave, STDOUT_FILENO);
+        dup2(run.slave, STDERR_FILENO);
+        close(run.slave);
+        close(run.master);
+        if (chdir(directory.c_str()) != 0)
+            _exit(127);
+        execve(argv[0], argv.data(), envp);
+        _exit(127);
+    }
+    return true;
+}
+
+// Reads what the terminal shows until `length` bytes have been seen in all or
+// `milliseconds` have passed.
+void read_shown(TerminalRun& run, size_t length, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (run.seen.size() < length) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        pollfd watched{run.master, POLLIN, 0};
+        if (poll(&watched, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = read(run.master, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        run.seen.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Reads until the terminal has shown `expected` in all (or more, or time is up).
+const std::string& shown_after(TerminalRun& run, const std::string& expected)
+{
+    read_shown(run, expected.size(), time_limit_ms);
+    return run.seen;
+}
+
+// Anything more the terminal shows within `milliseconds`.
+void read_anything_more(TerminalRun& run, int milliseconds)
+{
+    read_shown(run, std::string::npos, milliseconds);
+}
+
+bool echo_is_off(int terminal)
+{
+    termios settings{};
+    return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) == 0;
+}
+
+// True once the program has switched echo off, that is, entered its key wait.
+bool waiting_for_key(TerminalRun& run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (echo_is_off(run.slave))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool still_running(TerminalRun& run)
+{
+    if (run.ended)
+        return false;
+    const pid_t got = waitpid(run.child, &run.wait_status, WNOHANG);
+    if (got == run.child)
+        run.ended = true;
+    return !run.ended;
+}
+
+// Waits for the program to end, then reads what is left on the terminal.
+bool ended_in_time(TerminalRun& run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
+    while (still_running(run)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    read_anything_more(run, 100);
+    return true;
+}
+
+void type_keys(TerminalRun& run, const std::string& keys)
+{
+    ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+// The terminal turns each line end into a carriage return and a line feed.
+std::string as_terminal_shows(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n')
+            shown += '\r';
+        shown += c;
+    }
+    return shown;
+}
+
+std::string numbered_name(int number)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "F%02d", number);
+    return name;
+}
+
+// F01 to F<count>, empty, changed at 1 June 2024, 08:00 UTC; returns the
+// arguments "-p F01 ... F<count>".
+std::vector<std::string> make_numbered_files(const std::string& root, int count)
+{
+    std::vector<std::string> arguments = {"-p"};
+    for (int number = 1; number <= count; ++number) {
+        make_file(root + "/" + numbered_name(number), 0, utc_time(2024, 6, 1, 8, 0));
+        arguments.push_back(numbered_name(number));
+    }
+    return arguments;
+}
+
+std::string lines_for(int first, int last)
+{
+    std::string lines;
+    for (int number = first; number <= last; ++number)
+        lines += numbered_name(number) + "                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+    return lines;
+}
+
+void expect_same_settings(const termios& before, const termios& after)
+{
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+struct KeysAtFirstPrompt {
+    const char* name;
+    std::string keys;
+    bool second_prompt_waits; // false when the keys answer both prompts
+};
+
+TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
+{
+    const KeysAtFirstPrompt cases[] = {
+        {"ArrowKey", "\x1b[A", true},
+        {"FunctionKeyWithParameters", "\x1b[15~", true},
+        {"ThreeByteFunctionKey", "\x1bOP", true},
+        {"LoneEscape", "\x1b", true},
+        {"NulLedKey", std::string("\0H", 2), true},
+        {"PastedLetters", "ab", false},
+        {"EscapeThenLetter", "\x1bx", false},
+    };
+    for (const KeysAtFirstPrompt& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        const std::vector<std::string> arguments = make_numbered_files(dir.path, 50);
+        TerminalRun run;
+        ASSERT_TRUE(open_terminal(run));
+        termios before{};
+        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+        ASSERT_NE(before.c_lflag & ICANON, 0u);
+        ASSERT_NE(before.c_lflag & ECHO, 0u);
+        ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
+
+        const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+        ASSERT_EQ(shown_after(run, first_page), first_page);
+        ASSERT_TRUE(waiting_for_key(run));
+        type_keys(run, row.keys);
+
+        const std::string second_page = first_page + "\r" + as_terminal_shows(lines_for(24, 46)) + prompt;
+        if (row.second_prompt_waits) {
+            ASSERT_EQ(shown_after(run, second_page), second_page);
+            ASSERT_TRUE(waiting_for_key(run));
+            // Well past the time a lone ESC is given: nothing left of the first
+            // key may answer this prompt.
+            read_anything_more(run, 300);
+            EXPECT_EQ(run.seen, second_page);
+            EXPECT_TRUE(still_running(run));
+            type_keys(run, "x");
+        }
+        ASSERT_TRUE(ended_in_time(run));
+        EXPECT_EQ(run.seen, second_page + "\r" + as_terminal_shows(lines_for(47, 50)));
+        ASSERT_TRUE(WIFEXITED(run.wait_status));
+        EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+        termios after{};
+        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+        expect_same_settings(before, after);
+    }
+}
+
+TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> arguments = make_numbered_files(dir.path, 25);
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    termios before{};
+    ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+    ASSERT_NE(before.c_lflag & ISIG, 0u);
+    ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
+
+    const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+    ASSERT_EQ(shown_after(run, first_page), first_page);
+    ASSERT_TRUE(waiting_for_key(run));
+    type_keys(run, "\x03");
+
+    ASSERT_TRUE(ended_in_time(run));
+    EXPECT_EQ(run.seen, first_page);
+    ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+    EXPECT_EQ(WTERMSIG(run.wait_status), SIGINT);
+    termios after{};
+    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+    expect_same_settings(before, after);
+}
+
+TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> names = {"A\x01" "B.TXT", "C\x7f" "D"};
+    for (const std::string& name : names)
+        make_file(dir.path + "/" + name, 0, utc_time(2024, 6, 1, 8, 0));
+
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    ASSERT_TRUE(start_on_terminal(run, dir.path, names));
+    ASSERT_TRUE(ended_in_time(run));
+    EXPECT_EQ(run.seen, as_terminal_shows("A?B      TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n"
+                                          "C?D                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n"));
+    ASSERT_TRUE(WIFEXITED(run.wait_status));
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+
+    // Written elsewhere than to a terminal, the names keep their bytes.
+    const RunResult piped = run_xfertime(dir.path, names);
+    EXPECT_EQ(piped.out, "A\x01" "B      TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n"
+                         "C\x7f" "D                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n");
+    EXPECT_EQ(piped.status, 0);
+}
+
+} // namespace
