@@ -1,0 +1,56 @@
+// Any argument as a size: read_size must agree with a plain reading of the
+// leading digits in 128-bit arithmetic, and the size table's line for it must
+// estimate without overflow for every protocol and speed.
+#include "report/report.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool reference_size(const std::string& argument, int64_t& size)
+{
+    if (argument.empty() || argument[0] < '0' || argument[0] > '9')
+        return false;
+    __extension__ typedef unsigned __int128 wide;
+    wide value = 0;
+    for (const char c : argument) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > static_cast<wide>(std::numeric_limits<int64_t>::max()))
+            return false;
+    }
+    size = static_cast<int64_t>(value);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string argument(reinterpret_cast<const char*>(data), size);
+    int64_t got = -1;
+    int64_t expected = -1;
+    const bool read = read_size(argument, got);
+    if (read != reference_size(argument, expected) || (read && got != expected))
+        std::abort();
+    if (!read)
+        return 0;
+    for (const Protocol protocol :
+         {Protocol::xmodem, Protocol::rxmodem, Protocol::telink, Protocol::ymodem, Protocol::kermit}) {
+        for (const int baud : {300, 19200}) {
+            const FileTime time = entry_time(got, protocol, baud);
+            if (time.minutes < 0 || time.seconds < 0 || time.seconds >= 60)
+                std::abort();
+        }
+    }
+    RunTotals totals;
+    Output out;
+    run_size_table({"", argument, argument}, Protocol::kermit, 300, totals, out);
+    if (totals.count != 2 || totals.bytes < got || totals.minutes < 0 || totals.seconds < 0)
+        std::abort();
+    return 0;
+}
