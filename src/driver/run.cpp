@@ -20,6 +20,9 @@ void pause_for_key(Output& out)
 {
     append_output(out, "Strike a key when ready . . .");
     flush_output(out);
+    // A prompt that could not be shown must not hold the run for a key.
+    if (out.write_error != 0)
+        return;
     wait_for_key();
     append_output(out, "\r");
 }

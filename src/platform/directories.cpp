@@ -44,6 +44,44 @@ EntryKind kind_of(const struct stat& st)
     return EntryKind::other;
 }
 
+// Sorts entries by their name bytes. Sorting small views of the names and then
+// moving each entry once into its place costs a fraction of sorting the entries
+// themselves, whose strings would be moved at every swap.
+void sort_by_name(std::vector<DirectoryEntry>& entries)
+{
+    struct NameView {
+        const char* data;
+        uint32_t length;
+        uint32_t index;
+    };
+    std::vector<NameView> order;
+    order.reserve(entries.size());
+    for (uint32_t i = 0; i < entries.size(); ++i)
+        order.push_back({entries[i].name.data(), static_cast<uint32_t>(entries[i].name.size()), i});
+    std::sort(order.begin(), order.end(), [](const NameView& a, const NameView& b) {
+        const int compared = std::memcmp(a.data, b.data, std::min(a.length, b.length));
+        return compared != 0 ? compared < 0 : a.length < b.length;
+    });
+    // Position i takes the entry that was at order[i].index; each cycle of the
+    // permutation is followed once, and a placed position is marked by its own index.
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == start)
+            continue;
+        DirectoryEntry held = std::move(entries[start]);
+        uint32_t position = start;
+        for (;;) {
+            const uint32_t source = order[position].index;
+            order[position].index = position;
+            if (source == start) {
+                entries[position] = std::move(held);
+                break;
+            }
+            entries[position] = std::move(entries[source]);
+            position = source;
+        }
+    }
+}
+
 CachedDirectory read_host_directory(const std::string& path)
 {
     CachedDirectory result;
@@ -76,8 +114,7 @@ CachedDirectory read_host_directory(const std::string& path)
         result.entries.push_back({name, kind});
     }
     closedir(directory);
-    std::sort(result.entries.begin(), result.entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    sort_by_name(result.entries);
     result.readable = true;
     return result;
 }
@@ -195,6 +232,10 @@ bool resolve_dos_path(const std::string& name, std::string& host_path)
             return false;
         resolved = join(resolved, spelled);
     }
+    // A trailing separator names a directory: keep it, so that the host finds no
+    // file by such a name.
+    if (!path.empty() && path.back() == '/' && !resolved.empty() && resolved.back() != '/')
+        resolved.push_back('/');
     host_path = resolved.empty() ? std::string(".") : std::move(resolved);
     return true;
 }

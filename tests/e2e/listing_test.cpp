@@ -160,6 +160,10 @@ const ListingCase listing_cases[] = {
      readme_line + game_line +
          "--- Total of 2 files, 21234 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n"},
+    {"TrailingSeparatorNamesNoFile",
+     three_files,
+     {"README.TXT\\", "GAME.EXE/", "sub\\", "notes"},
+     notes_line},
     {"SizesPastFourGigabytesKeepExactFigures",
      {file("big1.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)), file("big2.iso", 3000000000, utc_time(2024, 2, 29, 13, 5))},
      {"big1.iso", "big2.iso", "-s"},

@@ -57,6 +57,26 @@ TEST(Streams, FailedWriteIsReportedOnceAndFailsTheRun)
     }
 }
 
+TEST(Streams, PromptThatCannotBeShownDoesNotWaitForAKey)
+{
+    ScratchDirectory dir;
+    RunRequest request;
+    request.directory = dir.path;
+    request.program = "/bin/sh";
+    // Standard input is a FIFO open for reading and writing: it never ends and
+    // never brings a byte.
+    request.arguments = {"-c", "mkfifo silent && exec \"$0\" -p \"$@\" <>silent", xfertime_path()};
+    for (int i = 0; i < 25; ++i)
+        request.arguments.push_back("a.txt");
+    make_file(dir.path + "/a.txt", 0, utc_time(2024, 6, 1, 8, 0));
+    request.output_file = "/dev/full";
+    request.time_limit_seconds = 5;
+    const RunResult run = run_program(request);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.err, "xfertime: write error: No space left on device\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(Streams, ReaderClosingThePipeEndsTheRunQuietly)
 {
     ScratchDirectory dir;
