@@ -39,6 +39,10 @@ enum class OptionOutcome { applied, ignored, show_version, show_usage };
 // and is whole-string: a near miss such as "-summary" is ignored.
 OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
 
+// The option words in the order the table tries them, so that the manual page
+// can be checked against the table.
+std::vector<std::string> option_words();
+
 extern const char usage_text[];
 extern const char version_banner[];
 

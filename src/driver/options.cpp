@@ -59,6 +59,14 @@ constexpr OptionEntry option_table[] = {
 
 } // namespace
 
+std::vector<std::string> option_words()
+{
+    std::vector<std::string> words;
+    for (const OptionEntry& entry : option_table)
+        words.emplace_back(entry.text);
+    return words;
+}
+
 OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
 {
     for (const OptionEntry& entry : option_table) {

@@ -1,0 +1,155 @@
+// The manual page against the program: its option list against the option
+// table, and every example against a real run.
+#include "driver/driver.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> manual_lines()
+{
+    std::ifstream page(XFERTIME_MANUAL);
+    if (!page)
+        throw std::runtime_error("cannot read " XFERTIME_MANUAL);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(page, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Plain text of a roff line, for the few escapes the page uses in option tags
+// and examples. Any other escape fails the test rather than being misread.
+std::string plain_text(const std::string& roff)
+{
+    static const std::pair<std::string, std::string> escapes[] = {
+        {"\\-", "-"}, {"\\(aq", "'"}, {"\\e", "\\"}, {"\\&", ""}};
+    std::string text;
+    for (size_t i = 0; i < roff.size();) {
+        bool replaced = false;
+        for (const auto& [escape, meaning] : escapes) {
+            if (roff.compare(i, escape.size(), escape) == 0) {
+                text += meaning;
+                i += escape.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (roff[i] == '\\')
+            ADD_FAILURE() << "unexpected escape in: " << roff;
+        text += roff[i++];
+    }
+    return text;
+}
+
+// Words of a shell command line that quotes with single quotes only.
+std::vector<std::string> shell_words(const std::string& command)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    bool quoted = false;
+    for (char c : command) {
+        if (c == '\'') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (c == ' ' && !quoted) {
+            if (in_word)
+                words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            EXPECT_NE(c, '"') << "examples quote with single quotes: " << command;
+            word += c;
+            in_word = true;
+        }
+    }
+    EXPECT_FALSE(quoted) << "unclosed quote: " << command;
+    if (in_word)
+        words.push_back(word);
+    return words;
+}
+
+TEST(ManualPage, ListsExactlyTheOptionsOfTheTable)
+{
+    const std::vector<std::string> lines = manual_lines();
+    const auto start = std::find(lines.begin(), lines.end(), ".SH OPTIONS");
+    ASSERT_NE(start, lines.end());
+    std::vector<std::string> documented;
+    for (auto line = start + 1; line != lines.end() && line->rfind(".SH", 0) != 0; ++line) {
+        if ((*line == ".TP" || *line == ".TQ") && line + 1 != lines.end() && line[1].rfind(".B ", 0) == 0)
+            documented.push_back(plain_text(line[1].substr(3)));
+    }
+    std::vector<std::string> table = option_words();
+    std::sort(documented.begin(), documented.end());
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(std::adjacent_find(documented.begin(), documented.end()), documented.end())
+        << "an option is documented twice";
+    EXPECT_EQ(documented, table);
+}
+
+struct Example {
+    std::vector<std::string> arguments;
+    std::string output;
+};
+
+// Every "$ xfertime ..." line inside an .EX/.EE block, with the lines that
+// follow it up to the next command or the end of the block.
+std::vector<Example> manual_examples()
+{
+    std::vector<Example> examples;
+    bool in_block = false;
+    bool in_example = false; // a command of this block has been seen
+    for (const std::string& roff : manual_lines()) {
+        if (roff == ".EX" || roff == ".EE") {
+            in_block = roff == ".EX";
+            in_example = false;
+            continue;
+        }
+        if (!in_block || roff.rfind(".", 0) == 0)
+            continue;
+        const std::string line = plain_text(roff);
+        if (line.rfind("$ ", 0) == 0) {
+            std::vector<std::string> words = shell_words(line.substr(2));
+            EXPECT_EQ(words.at(0), "xfertime");
+            examples.push_back({{words.begin() + 1, words.end()}, ""});
+            in_example = true;
+        } else if (in_example) {
+            examples.back().output += line + "\n";
+        }
+    }
+    return examples;
+}
+
+TEST(ManualPage, ExamplesShowTheProgramsRealOutput)
+{
+    const std::vector<Example> examples = manual_examples();
+    ASSERT_GE(examples.size(), 6u);
+    // The directory the EXAMPLES section describes.
+    ScratchDirectory dir;
+    make_file(dir.path + "/README.TXT", 1234, utc_time(2026, 3, 5, 14, 7));
+    make_file(dir.path + "/GAME.EXE", 20000, utc_time(2026, 12, 1, 0, 30));
+    make_file(dir.path + "/notes.txt", 45000, utc_time(2025, 7, 4, 16, 30));
+    make_directory(dir.path + "/OLD.TXT");
+    make_directory(dir.path + "/src");
+    make_file(dir.path + "/src/main.c", 3000, utc_time(2024, 1, 15, 9, 5));
+    for (const Example& example : examples) {
+        std::ostringstream name;
+        for (const std::string& argument : example.arguments)
+            name << ' ' << argument;
+        SCOPED_TRACE("xfertime" + name.str());
+        const RunResult run = run_xfertime(dir.path, example.arguments);
+        EXPECT_EQ(run.out, example.output);
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(run.timed_out);
+    }
+}
+
+} // namespace
