@@ -192,12 +192,16 @@ TEST(Rerun, ProgramPathHoldingABlankStartsNoCopy)
     RunRequest request;
     request.program = program;
     request.directory = dir.path;
-    request.arguments = {"A.TXT"};
-    SCOPED_TRACE("the copied program lists a named file");
-    expect_run(run_program(request), a_line, 0);
-    request.arguments = {};
-    SCOPED_TRACE("bare, it lists nothing and starts nothing");
-    expect_run(run_program(request), "", 1);
+    {
+        SCOPED_TRACE("the copied program lists a named file");
+        request.arguments = {"A.TXT"};
+        expect_run(run_program(request), a_line, 0);
+    }
+    {
+        SCOPED_TRACE("bare, it lists nothing and starts nothing");
+        request.arguments = {};
+        expect_run(run_program(request), "", 1);
+    }
 }
 
 TEST(Rerun, RunFoundThroughPathStillStartsItsCopy)
