@@ -9,7 +9,7 @@
 
 namespace {
 
-struct FileSpec {
+struct PlannedFile {
     std::string path; // relative to the scratch directory
     int64_t size;
     time_t changed;
@@ -22,11 +22,11 @@ const time_t july_2000 = utc_time(2000, 7, 4, 12, 15);
 const char* const a_line = "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n";
 
 void make_tree(const ScratchDirectory& dir, const std::vector<std::string>& directories,
-               const std::vector<FileSpec>& files)
+               const std::vector<PlannedFile>& files)
 {
     for (const std::string& directory : directories)
         make_directory(dir.path + "/" + directory);
-    for (const FileSpec& file : files)
+    for (const PlannedFile& file : files)
         make_file(dir.path + "/" + file.path, file.size, file.changed);
 }
 
@@ -56,11 +56,11 @@ TEST(Rerun, BareRunListsEveryFileOfTheDirectorySorted)
 
 TEST(Rerun, OutcomeOfARunThatListsNothing)
 {
-    const std::vector<FileSpec> two_files = {{"A.TXT", 1280, march_1986}, {"B.TXT", 2560, december_2026}};
+    const std::vector<PlannedFile> two_files = {{"A.TXT", 1280, march_1986}, {"B.TXT", 2560, december_2026}};
     const struct {
         const char* name;
         std::vector<std::string> directories;
-        std::vector<FileSpec> files;
+        std::vector<PlannedFile> files;
         std::vector<std::string> arguments;
         const char* out;
         int status;

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct FileSpec {
+struct PlannedFile {
     std::string path; // relative to the scratch directory
     int64_t size;
     time_t changed;
@@ -24,11 +24,11 @@ const time_t july_2000 = utc_time(2000, 7, 4, 12, 15);
 const time_t october_1999 = utc_time(1999, 10, 31, 23, 59);
 
 void make_tree(const ScratchDirectory& dir, const std::vector<std::string>& directories,
-               const std::vector<FileSpec>& files)
+               const std::vector<PlannedFile>& files)
 {
     for (const std::string& directory : directories)
         make_directory(dir.path + "/" + directory);
-    for (const FileSpec& file : files)
+    for (const PlannedFile& file : files)
         make_file(dir.path + "/" + file.path, file.size, file.changed);
 }
 
