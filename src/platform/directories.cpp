@@ -193,7 +193,7 @@ std::string resolve_component(const std::string& directory, const std::string& c
         return *spelled;
     // "README." is DOS for README with no extension.
     if (is_last && component.size() > 1 && component.back() == '.' && component != "..") {
-        const std::string bare = component.substr(0, component.size() - 1);
+        std::string bare = component.substr(0, component.size() - 1);
         if (holds_exactly(cached, bare))
             return bare;
         if (const std::string* spelled = find_without_case(cached, bare))

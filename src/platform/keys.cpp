@@ -22,8 +22,9 @@ extern "C" void restore_and_end(int signal_number)
     if (terminal_changed)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
     // End as the signal's default action would, so the shell sees what ended us.
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
+    // A handler has nothing to fall back on if these fail.
+    (void)::signal(signal_number, SIG_DFL);
+    (void)::raise(signal_number);
 }
 
 int read_byte()

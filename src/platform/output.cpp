@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t block_size = 64 * 1024;
+constexpr size_t block_size = size_t{64} * 1024;
 
 void write_pending(Output& out)
 {
@@ -46,8 +46,11 @@ void print_output(Output& out, const char* format, ...)
     } else {
         std::string longer(static_cast<size_t>(length) + 1, '\0');
         va_start(arguments, format);
-        std::vsnprintf(longer.data(), longer.size(), format, arguments);
+        const int written = std::vsnprintf(longer.data(), longer.size(), format, arguments);
         va_end(arguments);
+        // A second pass that fails must not leave the buffer's NULs in the output.
+        if (written < 0)
+            return;
         longer.pop_back();
         out.pending += longer;
     }

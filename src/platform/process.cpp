@@ -24,7 +24,7 @@ std::string absolute_invoked_name(const char* invoked_name)
 {
     if (invoked_name == nullptr)
         return {};
-    const std::string name = invoked_name;
+    std::string name = invoked_name;
     // A bare name would have to be looked up in PATH or the working directory,
     // either of which may hold something else by that name.
     if (name.find('/') == std::string::npos)
@@ -81,7 +81,7 @@ void prepare_standard_streams()
             }
         }
     }
-    ::signal(SIGPIPE, SIG_DFL);
+    (void)::signal(SIGPIPE, SIG_DFL); // fails only for a bad signal number
 }
 
 void exit_process(int status)

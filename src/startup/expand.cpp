@@ -68,11 +68,9 @@ std::vector<std::string> expand_arguments(const std::vector<std::string>& argume
         expanded.reserve(arguments.size());
         for (size_t i = 0; i < arguments.size(); ++i) {
             const std::string& argument = arguments[i];
-            if (i == 0)
-                expanded.push_back(argument);
-            else if (is_quoted(argument))
+            if (i != 0 && is_quoted(argument))
                 expanded.push_back(argument.substr(1, argument.size() - 2));
-            else if (argument.find_first_of("*?") == std::string::npos)
+            else if (i == 0 || argument.find_first_of("*?") == std::string::npos)
                 expanded.push_back(argument);
             else
                 expand_pattern(argument, expanded);
