@@ -11,8 +11,9 @@
 
 namespace {
 
-// Read by the signal handler, so kept outside the state record as plain data.
+// Read by the signal handlers, so kept outside the state record as plain data.
 struct termios saved_terminal;
+struct termios waiting_terminal;
 volatile sig_atomic_t terminal_changed = 0;
 
 constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
@@ -25,6 +26,28 @@ extern "C" void restore_and_end(int signal_number)
     // A handler has nothing to fall back on if these fail.
     (void)::signal(signal_number, SIG_DFL);
     (void)::raise(signal_number);
+}
+
+// Ctrl-Z at the prompt: the shell gets its terminal back as it was, and the
+// wait's settings return when the run is continued.
+extern "C" void restore_and_stop(int signal_number)
+{
+    const int saved_errno = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction resume {};
+    sigaction(signal_number, &stop, &resume);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal_number);
+    sigprocmask(SIG_BLOCK, &unblocked, nullptr);
+    sigaction(signal_number, &resume, nullptr);
+    tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);
+    errno = saved_errno;
 }
 
 int read_byte()
@@ -101,17 +124,24 @@ void wait_on_terminal()
     for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
         sigaction(ending_signals[i], &handler, &previous[i]);
 
-    struct termios raw = saved_terminal;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    struct sigaction previous_stop {};
+    struct sigaction stop_handler {};
+    stop_handler.sa_handler = restore_and_stop;
+    sigemptyset(&stop_handler.sa_mask);
+    sigaction(SIGTSTP, &stop_handler, &previous_stop);
+
+    waiting_terminal = saved_terminal;
+    waiting_terminal.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    waiting_terminal.c_cc[VMIN] = 1;
+    waiting_terminal.c_cc[VTIME] = 0;
     terminal_changed = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);
 
     read_terminal_key();
 
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
     terminal_changed = 0;
+    sigaction(SIGTSTP, &previous_stop, nullptr);
     for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
         sigaction(ending_signals[i], &previous[i], nullptr);
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -286,6 +288,115 @@ TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
     EXPECT_EQ(run.seen, first_page);
     ASSERT_TRUE(WIFSIGNALED(run.wait_status));
     EXPECT_EQ(WTERMSIG(run.wait_status), SIGINT);
+    termios after{};
+    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+    expect_same_settings(before, after);
+}
+
+// Starts the program in a job of its own under a stand-in for a job-control
+// shell, so that a stop signal really stops it (the kernel ignores one sent to
+// an orphaned process group). Returns the program's process id, or -1.
+pid_t start_as_job(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments)
+{
+    int reported[2];
+    if (pipe(reported) != 0)
+        return -1;
+    std::vector<std::string> words = {xfertime_path()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string environment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC"};
+    char* envp[] = {environment[0].data(), environment[1].data(), environment[2].data(), nullptr};
+
+    run.child = fork();
+    if (run.child < 0)
+        return -1;
+    if (run.child == 0) {
+        setsid();
+        ioctl(run.slave, TIOCSCTTY, 0);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            dup2(run.slave, STDIN_FILENO);
+            dup2(run.slave, STDOUT_FILENO);
+            dup2(run.slave, STDERR_FILENO);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            if (chdir(directory.c_str()) != 0)
+                _exit(127);
+            execve(argv[0], argv.data(), envp);
+            _exit(127);
+        }
+        if (write(reported[1], &job, sizeof job) != sizeof job)
+            _exit(127);
+        int status = 0;
+        while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    close(reported[1]);
+    pid_t job = -1;
+    if (read(reported[0], &job, sizeof job) != sizeof job)
+        job = -1;
+    close(reported[0]);
+    return job;
+}
+
+// The state letter of a process: 'T' while it is stopped.
+char process_state(pid_t process)
+{
+    FILE* stat_file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
+    if (stat_file == nullptr)
+        return '?';
+    char line[512] = {};
+    const bool read_line = std::fgets(line, sizeof line, stat_file) != nullptr;
+    std::fclose(stat_file);
+    const char* after_name = read_line ? std::strrchr(line, ')') : nullptr;
+    return after_name != nullptr && after_name[1] == ' ' ? after_name[2] : '?';
+}
+
+bool becomes_stopped(pid_t process)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (process_state(process) == 'T')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> arguments = make_numbered_files(dir.path, 25);
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    termios before{};
+    ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+    const pid_t job = start_as_job(run, dir.path, arguments);
+    ASSERT_GT(job, 0);
+
+    const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+    ASSERT_EQ(shown_after(run, first_page), first_page);
+    ASSERT_TRUE(waiting_for_key(run));
+    type_keys(run, "\x1a");
+
+    ASSERT_TRUE(becomes_stopped(job));
+    termios while_stopped{};
+    ASSERT_EQ(tcgetattr(run.slave, &while_stopped), 0);
+    expect_same_settings(before, while_stopped);
+
+    ASSERT_EQ(kill(job, SIGCONT), 0);
+    ASSERT_TRUE(waiting_for_key(run));
+    type_keys(run, "x");
+    ASSERT_TRUE(ended_in_time(run));
+    EXPECT_EQ(run.seen, first_page + "\r" + as_terminal_shows(lines_for(24, 25)));
+    ASSERT_TRUE(WIFEXITED(run.wait_status));
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
     termios after{};
     ASSERT_EQ(tcgetattr(run.slave, &after), 0);
     expect_same_settings(before, after);
