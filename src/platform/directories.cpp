@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,15 +136,20 @@ CachedDirectory* known_directory(const std::string& path)
     return found == directories.end() ? nullptr : &found->second;
 }
 
-bool holds_exactly(const CachedDirectory& directory, const std::string& name)
+bool holds_exactly(CachedDirectory& directory, std::string_view name)
 {
-    return std::binary_search(directory.entries.begin(), directory.entries.end(), name,
-                              [](const auto& a, const auto& b) {
-                                  if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::string>)
-                                      return a < b.name;
-                                  else
-                                      return a.name < b;
-                              });
+    const auto& entries = directory.entries;
+    if (directory.next_exact_guess < entries.size() && entries[directory.next_exact_guess].name == name) {
+        ++directory.next_exact_guess;
+        return true;
+    }
+    const auto found =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const DirectoryEntry& entry, std::string_view key) { return entry.name < key; });
+    if (found == entries.end() || found->name != name)
+        return false;
+    directory.next_exact_guess = static_cast<size_t>(found - entries.begin()) + 1;
+    return true;
 }
 
 // The entry whose name equals `name` without regard to ASCII case; the first in
@@ -254,11 +260,12 @@ std::string directory_key(std::string path)
 bool literal_may_exist(const std::string& name)
 {
     const size_t slash = name.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : directory_key(name.substr(0, slash + 1));
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string_view base = slash == std::string::npos ? std::string_view(name)
+                                                             : std::string_view(name).substr(slash + 1);
     if (base.empty() || base == "." || base == "..")
         return true;
-    const CachedDirectory* cached = known_directory(directory);
+    CachedDirectory* cached = known_directory(slash == std::string::npos ? std::string()
+                                                                         : directory_key(name.substr(0, slash + 1)));
     return cached == nullptr || !cached->readable || holds_exactly(*cached, base);
 }
 

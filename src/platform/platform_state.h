@@ -13,6 +13,9 @@ struct CachedDirectory {
     bool readable = false;
     std::vector<DirectoryEntry> entries;  // sorted by name bytes
     std::vector<uint32_t> by_folded_name; // entry indices by ASCII-folded name; built on first use
+    // The entry after the last one found by exact name: the names of an expanded
+    // pattern are asked for in order, so that is where the next one usually is.
+    size_t next_exact_guess = 0;
 };
 
 struct PlatformState {

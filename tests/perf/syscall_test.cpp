@@ -1,0 +1,121 @@
+// A listing over a directory of many names asks the host for each name's status
+// about once: the directory is read once and every later lookup uses that read.
+// Counted with strace; the test skips where strace is missing or cannot trace.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int name_count = 3000;
+// Start-up, the library and the re-run's second start cost a few status calls
+// that do not depend on the number of names.
+constexpr long fixed_calls = 64;
+
+std::string find_strace()
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(std::string(path != nullptr ? path : "") + ":/usr/bin:/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        const std::string candidate = (directory.empty() ? "." : directory) + "/strace";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Entries whose type the directory read does not tell: the program must ask for
+// their status once more to know whether they are files.
+long entries_without_type(const std::string& path)
+{
+    long count = 0;
+    DIR* directory = opendir(path.c_str());
+    if (directory == nullptr)
+        return 0;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            ++count;
+    }
+    closedir(directory);
+    return count;
+}
+
+// The "calls" column of the total line of strace -c's summary, or -1.
+long total_calls(const std::string& summary_path)
+{
+    std::ifstream summary(summary_path);
+    std::string line;
+    while (std::getline(summary, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.size() >= 5 && words.back() == "total")
+            return std::stol(words[3]);
+    }
+    return -1;
+}
+
+struct SyscallRow {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
+{
+    const std::string strace = find_strace();
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed";
+    ScratchDirectory scratch;
+    ScratchDirectory reports; // apart, so that no report is among the names listed
+    RunRequest probe;
+    probe.program = strace;
+    probe.arguments = {"-qq", "-o", "/dev/null", xfertime_path(), "-v"};
+    if (run_program(probe).status != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+
+    std::vector<std::string> upper_cased = {"-s"};
+    for (int i = 0; i < name_count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file%04d.txt", i);
+        make_file(scratch.path + "/" + name, i * 37, utc_time(2024, 3, 1 + i % 28, i % 24, i % 60));
+        std::snprintf(name, sizeof name, "FILE%04d.TXT", i);
+        upper_cased.push_back(name);
+    }
+    const long allowed = name_count + entries_without_type(scratch.path) + fixed_calls;
+
+    const SyscallRow rows[] = {
+        {"expanded pattern", {"-s", "*.*"}},
+        {"upper-cased names resolved without case", upper_cased},
+        {"bare invocation re-runs over the directory", {"-s"}},
+    };
+    for (const SyscallRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string summary = reports.path + "/summary";
+        RunRequest request;
+        request.program = strace;
+        request.directory = scratch.path;
+        request.output_file = "/dev/null";
+        request.arguments = {"-f", "-qq", "-c", "-o", summary, "-e", "trace=%%stat", xfertime_path()};
+        request.arguments.insert(request.arguments.end(), row.arguments.begin(), row.arguments.end());
+        request.time_limit_seconds = 120;
+        const RunResult result = run_program(request);
+        const long calls = total_calls(summary);
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
+        ASSERT_GE(calls, name_count) << "no strace summary, or fewer status calls than names: " << result.err;
+        EXPECT_LE(calls, allowed);
+    }
+}
+
+} // namespace
