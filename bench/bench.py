@@ -31,7 +31,7 @@ def parse_arguments():
     parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
     parser.add_argument("--million", action="store_true", help="also time 1,000,000 names")
     parser.add_argument("--counts", help="comma-separated directory sizes instead of 10000,100000")
-    parser.add_argument("--repeats", type=int, default=5, help="timed runs of each command (default 5)")
+    parser.add_argument("--repeats", type=int, default=7, help="timed runs of each command (default 7)")
     parser.add_argument("--upper-names", type=int, default=50000,
                         help="upper-cased names given as arguments (default 50000)")
     parser.add_argument("--sizes", type=int, default=100000,

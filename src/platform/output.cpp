@@ -81,16 +81,11 @@ char* put_repeated(char* at, char fill, size_t count)
 // after the sign unless a precision is given or the field is left-justified.
 char* put_integer(char* at, long long value, const Conversion& conversion)
 {
-    char digits[24];
-    char* const digits_end = digits + sizeof digits;
-    char* first = digits_end;
     unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    while (magnitude != 0) {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    const size_t digit_count = static_cast<size_t>(digits_end - first);
+    size_t digit_count = 0;
+    for (unsigned long long rest = magnitude; rest != 0; rest /= 10)
+        ++digit_count;
     const size_t sign_length = value < 0 ? 1 : 0;
     size_t least_digits = conversion.precision < 0 ? 1 : static_cast<size_t>(conversion.precision);
     if (conversion.zero_pad && conversion.precision < 0 && !conversion.left_justify &&
@@ -105,8 +100,10 @@ char* put_integer(char* at, long long value, const Conversion& conversion)
     if (value < 0)
         *at++ = '-';
     at = put_repeated(at, '0', zeros);
-    for (const char* digit = first; digit != digits_end; ++digit)
-        *at++ = *digit;
+    char* const digits_end = at + digit_count;
+    for (char* digit = digits_end; digit != at; magnitude /= 10)
+        *--digit = static_cast<char>('0' + magnitude % 10);
+    at = digits_end;
     if (conversion.left_justify)
         at = put_repeated(at, ' ', padding);
     return at;
