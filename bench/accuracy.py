@@ -32,7 +32,8 @@ FILE_SIZE = 20000
 # "{name}" is the name it stores the file under.
 TRANSFERS = [
     ("Xmodem", "-x", ["sx", "-q", "{file}"], ["rx", "-q", "{name}"]),
-    ("Ymodem", "-y", ["sb", "-q", "{file}"], ["rb", "-q"]),
+    # sb sends 128-byte blocks unless told otherwise; Ymodem's are 1024 bytes.
+    ("Ymodem", "-y", ["sb", "-q", "-k", "{file}"], ["rb", "-q"]),
     ("Kermit", "-k", ["gkermit", "-q", "-i", "-s", "{file}"], ["gkermit", "-q", "-i", "-w", "-r"]),
     ("Kermit 94/stop-and-wait", "-k",
      ["gkermit", "-q", "-i", "-S", "-e", "94", "-s", "{file}"],
