@@ -130,7 +130,7 @@ def timed_transfer(sender, receiver, source_file, baud, delay, work):
     sender_to_relay, sender_out = os.pipe()
     receiver_in, relay_to_receiver = os.pipe()
     receiver_to_relay, receiver_out = os.pipe()
-    log = open(os.path.join(receive_directory, "..", os.path.basename(receive_directory) + ".log"), "wb")
+    log = open(receive_directory + ".log", "wb")  # the programs' progress messages
     start = time.monotonic()
     sending = subprocess.Popen(sender, stdin=sender_in, stdout=sender_out, stderr=log,
                                cwd=os.path.dirname(source_file))
@@ -156,7 +156,7 @@ def timed_transfer(sender, receiver, source_file, baud, delay, work):
     os.close(sender_to_relay)
     os.close(receiver_to_relay)
     log.close()
-    received = [entry for entry in os.listdir(receive_directory)]
+    received = os.listdir(receive_directory)
     if sending.returncode != 0 or receiving.returncode != 0 or len(received) != 1:
         return None
     with open(source_file, "rb") as sent, open(os.path.join(receive_directory, received[0]), "rb") as got:
