@@ -54,18 +54,40 @@ bool open_terminal(TerminalRun& run)
     return openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) == 0;
 }
 
+// The program's words and environment, made before a fork so that the child
+// only has to start them.
+struct ProgramImage {
+    std::vector<std::string> words;
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC"};
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+ProgramImage program_image(const std::vector<std::string>& arguments)
+{
+    ProgramImage image;
+    image.words = {xfertime_path()};
+    image.words.insert(image.words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : image.words)
+        image.argv.push_back(word.data());
+    image.argv.push_back(nullptr);
+    for (std::string& entry : image.environment)
+        image.envp.push_back(entry.data());
+    image.envp.push_back(nullptr);
+    return image;
+}
+
+[[noreturn]] void start_image(ProgramImage& image)
+{
+    execve(image.argv[0], image.argv.data(), image.envp.data());
+    _exit(127);
+}
+
 // Starts the program as the leader of a session whose controlling terminal is
 // the pseudo-terminal, so that Ctrl-C typed there reaches it as SIGINT.
 bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = {xfertime_path()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::string environment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC"};
-    char* envp[] = {environment[0].data(), environment[1].data(), environment[2].data(), nullptr};
+    ProgramImage image = program_image(arguments);
 
     run.child = fork();
     if (run.child < 0)
@@ -80,8 +102,7 @@ bool start_on_terminal(TerminalRun& run, const std::string& directory, const std
         close(run.master);
         if (chdir(directory.c_str()) != 0)
             _exit(127);
-        execve(argv[0], argv.data(), envp);
-        _exit(127);
+        start_image(image);
     }
     return true;
 }
@@ -301,14 +322,7 @@ pid_t start_as_job(TerminalRun& run, const std::string& directory, const std::ve
     int reported[2];
     if (pipe(reported) != 0)
         return -1;
-    std::vector<std::string> words = {xfertime_path()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::string environment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC"};
-    char* envp[] = {environment[0].data(), environment[1].data(), environment[2].data(), nullptr};
+    ProgramImage image = program_image(arguments);
 
     run.child = fork();
     if (run.child < 0)
@@ -327,8 +341,7 @@ pid_t start_as_job(TerminalRun& run, const std::string& directory, const std::ve
             signal(SIGTTOU, SIG_DFL);
             if (chdir(directory.c_str()) != 0)
                 _exit(127);
-            execve(argv[0], argv.data(), envp);
-            _exit(127);
+            start_image(image);
         }
         if (write(reported[1], &job, sizeof job) != sizeof job)
             _exit(127);
