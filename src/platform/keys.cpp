@@ -43,7 +43,7 @@ extern "C" void restore_and_stop(int signal_number)
     sigemptyset(&unblocked);
     sigaddset(&unblocked, signal_number);
     sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-    ::raise(signal_number);
+    (void)::raise(signal_number); // a handler has nothing to fall back on
     sigprocmask(SIG_BLOCK, &unblocked, nullptr);
     sigaction(signal_number, &resume, nullptr);
     tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);

@@ -144,7 +144,7 @@ long format_directly(char* line, const char* format, va_list arguments)
                 at = put_repeated(at, ' ', padding);
         } else if (conversion.length == 2) {
             at = put_integer(at, va_arg(arguments, long long), conversion);
-        } else if (conversion.length == 1) {
+        } else if (conversion.length == 1) { // NOLINT(bugprone-branch-clone): va_arg names each exact type
             at = put_integer(at, va_arg(arguments, long), conversion);
         } else {
             at = put_integer(at, va_arg(arguments, int), conversion);

@@ -67,6 +67,12 @@ std::string xfertime_path()
     return XFERTIME_BINARY;
 }
 
+bool running_under_wrapper()
+{
+    const char* wrapper = std::getenv("XFERTIME_WRAPPER");
+    return wrapper != nullptr && *wrapper != '\0';
+}
+
 namespace {
 
 void drain(int descriptor, std::string& into, bool& open)
@@ -79,12 +85,38 @@ void drain(int descriptor, std::string& into, bool& open)
         open = false;
 }
 
+std::vector<std::string> wrapper_words()
+{
+    std::vector<std::string> words;
+    const char* wrapper = std::getenv("XFERTIME_WRAPPER");
+    std::string word;
+    for (const char* c = wrapper == nullptr ? "" : wrapper;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            if (*c == '\0')
+                break;
+        } else {
+            word += *c;
+        }
+    }
+    return words;
+}
+
 } // namespace
 
 RunResult run_program(const RunRequest& request)
 {
-    const std::string program = request.program.empty() ? xfertime_path() : request.program;
+    std::string program = request.program.empty() ? xfertime_path() : request.program;
     std::vector<std::string> words = {request.argv0.empty() ? program : request.argv0};
+    // The built program may run under the wrapper; a request for another program
+    // or another element 0 runs as it is.
+    if (request.program.empty() && request.argv0.empty() && running_under_wrapper()) {
+        words = wrapper_words();
+        words.push_back(program);
+        program = words.front();
+    }
     words.insert(words.end(), request.arguments.begin(), request.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -163,7 +195,9 @@ RunResult run_program(const RunRequest& request)
     sigaction(SIGPIPE, &previous_pipe, nullptr);
 
     RunResult result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.time_limit_seconds);
+    // A wrapper such as valgrind slows the run down many times over.
+    const int time_limit = request.time_limit_seconds * (running_under_wrapper() ? 10 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
         const auto left_ms =

@@ -52,3 +52,8 @@ RunResult run_program(const RunRequest& request);
 RunResult run_xfertime(const std::string& directory, const std::vector<std::string>& arguments);
 
 std::string xfertime_path();
+
+// True when XFERTIME_WRAPPER names a program (its words separated by blanks,
+// the first an absolute path, such as a valgrind command) that run_program puts
+// in front of the built program. Tests that depend on exact timing may skip then.
+bool running_under_wrapper();
