@@ -78,8 +78,11 @@ TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
         GTEST_SKIP() << "strace is not installed";
     ScratchDirectory scratch;
     ScratchDirectory reports; // apart, so that no report is among the names listed
+    // The leak checker cannot run under a tracer; a sanitized build is counted without it.
+    const std::vector<std::string> environment = {"TZ=UTC", "ASAN_OPTIONS=detect_leaks=0"};
     RunRequest probe;
     probe.program = strace;
+    probe.environment = environment;
     probe.arguments = {"-qq", "-o", "/dev/null", xfertime_path(), "-v"};
     if (run_program(probe).status != 0)
         GTEST_SKIP() << "strace cannot trace here";
@@ -104,6 +107,7 @@ TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
         const std::string summary = reports.path + "/summary";
         RunRequest request;
         request.program = strace;
+        request.environment = environment;
         request.directory = scratch.path;
         request.output_file = "/dev/null";
         request.arguments = {"-f", "-qq", "-c", "-o", summary, "-e", "trace=%%stat", xfertime_path()};
