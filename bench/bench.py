@@ -187,10 +187,10 @@ def time_sizes(options, root, count, environment):
     return commands
 
 
-def judge(label, ratio, limit, results):
-    passed = ratio <= limit
+def judge(label, ratio, limit, results, below=False):
+    passed = ratio < limit if below else ratio <= limit
     results.append(passed)
-    print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} (at most {limit})")
+    print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} ({'below' if below else 'at most'} {limit})")
 
 
 def print_targets(listings, upper, upper_count):
@@ -201,7 +201,7 @@ def print_targets(listings, upper, upper_count):
         judge("100,000 names, xfertime -s '*.*' / ls -l", median(big["star"]) / median(big["ls"]), 0.6, results)
         judge("100,000 names, xfertime -s '*.*' / floor", median(big["star"]) / median(big["floor"]), 1.5, results)
         judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
-              1.0, results)
+              1.0, results, below=True)
         if 10000 in listings:
             judge("xfertime -s '*.*', 100,000-name time / 10,000-name time",
                   median(big["star"]) / median(listings[10000]["star"]), 12, results)
