@@ -66,14 +66,15 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     const char half = changed.hour < 12 ? 'a' : 'p';
     const int year = ((1900 + changed.year_since_1900) % 100 + 100) % 100;
 
-    out.pending += fields.name;
-    out.pending += ' ';
-    out.pending += fields.extension;
-    print_output(out, " %8" PRId64 "  ", status.size);
-    print_output(out, "%2d-%2.2d-%2.2d  %2d:%2.2d%c  ", changed.month + 1, changed.day, year, hour, changed.minute,
-                 half);
     totals.bytes = saturating_add(totals.bytes, status.size);
     time = entry_time(status.size, protocol, baud);
-    print_output(out, " %3" PRId64 " minutes, %2" PRId64 " seconds.\n", time.minutes, time.seconds);
+    // The line's three formats, printed as one: a single formatting pass per
+    // listed name.
+    print_output(out,
+                 "%s %s %8" PRId64 "  "
+                 "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
+                 " %3" PRId64 " minutes, %2" PRId64 " seconds.\n",
+                 fields.name.c_str(), fields.extension.c_str(), status.size, changed.month + 1, changed.day, year,
+                 hour, changed.minute, half, time.minutes, time.seconds);
     return true;
 }

@@ -29,9 +29,9 @@ void run_size_table(const std::vector<std::string>& arguments, Protocol protocol
         int64_t size = 0;
         if (!read_size(arguments[i], size))
             continue;
-        print_output(out, "File size %8" PRId64 ", ", size);
         const FileTime time = entry_time(size, protocol, baud);
-        print_output(out, "%3" PRId64 " minutes, %2" PRId64 " seconds.\n", time.minutes, time.seconds);
+        print_output(out, "File size %8" PRId64 ", " "%3" PRId64 " minutes, %2" PRId64 " seconds.\n", size,
+                     time.minutes, time.seconds);
         totals.bytes = saturating_add(totals.bytes, size);
         totals.minutes = saturating_add(totals.minutes, time.minutes);
         totals.seconds = saturating_add(totals.seconds, time.seconds);

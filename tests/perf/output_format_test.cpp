@@ -1,5 +1,5 @@
-// The run's formatted printing writes what printf would for every format the
-// reports use, and for the edges of the conversions it formats itself.
+// The run's formatted printing writes what printf would, for every format the
+// reports use and for texts longer than its line buffer.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
