@@ -22,17 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     RunSettings settings;
-    for (size_t i = arguments.size(); i-- > 1;) {
-        if (!arguments[i].empty() && arguments[i][0] == '/')
-            arguments[i][0] = '-';
-    }
-    for (size_t i = arguments.size(); i-- > 1;) {
-        if (arguments[i].empty() || arguments[i][0] != '-')
-            continue;
-        const OptionOutcome outcome = apply_option(arguments[i], settings);
-        if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage)
-            break;
-    }
+    apply_options(arguments, settings);
     const int protocol = static_cast<int>(settings.protocol);
     if (protocol < 0 || protocol > 4)
         std::abort();

@@ -39,6 +39,12 @@ enum class OptionOutcome { applied, ignored, show_version, show_usage };
 // and is whole-string: a near miss such as "-summary" is ignored.
 OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
 
+// Turns a leading '/' of every argument into '-', then applies the options from
+// the last argument to the first, so that the one nearer the start wins. Stops
+// at the first version or usage option reached and returns it; otherwise
+// returns applied.
+OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings);
+
 // The option words in the order the table tries them, so that the manual page
 // can be checked against the table.
 std::vector<std::string> option_words();

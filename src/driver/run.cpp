@@ -53,9 +53,8 @@ void run_listing(const std::vector<std::string>& arguments, const RunSettings& s
 
 } // namespace
 
-int run_xfertime(std::vector<std::string>& arguments, Output& out)
+OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings)
 {
-    RunSettings settings;
     for (size_t i = arguments.size(); i-- > 1;) {
         if (!arguments[i].empty() && arguments[i][0] == '/')
             arguments[i][0] = '-';
@@ -63,17 +62,26 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out)
     for (size_t i = arguments.size(); i-- > 1;) {
         if (arguments[i].empty() || arguments[i][0] != '-')
             continue;
-        switch (apply_option(arguments[i], settings)) {
-        case OptionOutcome::show_version:
-            append_output(out, version_banner);
-            return 0;
-        case OptionOutcome::show_usage:
-            append_output(out, usage_text);
-            return 0;
-        case OptionOutcome::applied:
-        case OptionOutcome::ignored:
-            break;
-        }
+        const OptionOutcome outcome = apply_option(arguments[i], settings);
+        if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage)
+            return outcome;
+    }
+    return OptionOutcome::applied;
+}
+
+int run_xfertime(std::vector<std::string>& arguments, Output& out)
+{
+    RunSettings settings;
+    switch (apply_options(arguments, settings)) {
+    case OptionOutcome::show_version:
+        append_output(out, version_banner);
+        return 0;
+    case OptionOutcome::show_usage:
+        append_output(out, usage_text);
+        return 0;
+    case OptionOutcome::applied:
+    case OptionOutcome::ignored:
+        break;
     }
 
     RunTotals totals;
