@@ -42,15 +42,6 @@ void make_tree(const ScratchDirectory& dir, const std::vector<FileSpec>& files)
     }
 }
 
-void expect_run(const RunResult& run, const std::string& out, int status)
-{
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.out, out);
-    EXPECT_EQ(run.status, status);
-    EXPECT_EQ(run.err, "");
-}
-
 std::string repeated(const std::string& text, size_t times)
 {
     std::string result;

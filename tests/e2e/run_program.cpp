@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -245,4 +247,22 @@ RunResult run_xfertime(const std::string& directory, const std::vector<std::stri
     request.directory = directory;
     request.arguments = arguments;
     return run_program(request);
+}
+
+void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
+               const std::vector<PlannedFile>& files)
+{
+    for (const std::string& directory : directories)
+        make_directory(root.path + "/" + directory);
+    for (const PlannedFile& file : files)
+        make_file(root.path + "/" + file.path, file.size, file.changed);
+}
+
+void expect_run(const RunResult& run, const std::string& out, int status)
+{
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.err, "");
 }

@@ -24,6 +24,17 @@ time_t utc_time(int year, int month, int day, int hour, int minute);
 void make_file(const std::string& path, int64_t size, time_t changed);
 void make_directory(const std::string& path);
 
+// A file for make_tree: its path relative to the tree's root, size and last change.
+struct PlannedFile {
+    std::string path;
+    int64_t size;
+    time_t changed;
+};
+
+// Makes the directories (in order, so parents first), then the files, under `root`.
+void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
+               const std::vector<PlannedFile>& files);
+
 struct RunRequest {
     std::vector<std::string> arguments; // after the program's name
     std::string directory;              // working directory; "" keeps the test's
@@ -57,3 +68,7 @@ std::string xfertime_path();
 // the first an absolute path, such as a valgrind command) that run_program puts
 // in front of the built program. Tests that depend on exact timing may skip then.
 bool running_under_wrapper();
+
+// Expects a run that ended by itself in time with exactly this standard output
+// and status and nothing on standard error.
+void expect_run(const RunResult& run, const std::string& out, int status);

@@ -12,33 +12,10 @@
 
 namespace {
 
-struct PlannedFile {
-    std::string path; // relative to the scratch directory
-    int64_t size;
-    time_t changed;
-};
-
 const time_t march_1986 = utc_time(1986, 3, 5, 14, 7);
 const time_t december_2026 = utc_time(2026, 12, 1, 0, 30);
 const time_t july_2000 = utc_time(2000, 7, 4, 12, 15);
 const time_t october_1999 = utc_time(1999, 10, 31, 23, 59);
-
-void make_tree(const ScratchDirectory& dir, const std::vector<std::string>& directories,
-               const std::vector<PlannedFile>& files)
-{
-    for (const std::string& directory : directories)
-        make_directory(dir.path + "/" + directory);
-    for (const PlannedFile& file : files)
-        make_file(dir.path + "/" + file.path, file.size, file.changed);
-}
-
-void expect_run(const RunResult& run, const std::string& out, int status)
-{
-    EXPECT_EQ(run.out, out);
-    EXPECT_EQ(run.status, status);
-    EXPECT_EQ(run.err, "");
-    EXPECT_FALSE(run.timed_out);
-}
 
 TEST(Wildcards, PatternAmongOptionsListsFilesAndSkipsMatchingDirectory)
 {
