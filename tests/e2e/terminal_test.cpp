@@ -234,6 +234,19 @@ void expect_same_settings(const termios& before, const termios& after)
     EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
 }
 
+// The run ended by itself with status 0, the terminal having shown exactly
+// `shown` and being set as it was `before`.
+void expect_finished(TerminalRun& run, const std::string& shown, const termios& before)
+{
+    ASSERT_TRUE(ended_in_time(run));
+    EXPECT_EQ(run.seen, shown);
+    ASSERT_TRUE(WIFEXITED(run.wait_status));
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+    termios after{};
+    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+    expect_same_settings(before, after);
+}
+
 struct KeysAtFirstPrompt {
     const char* name;
     std::string keys;
@@ -279,13 +292,7 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
             EXPECT_TRUE(still_running(run));
             type_keys(run, "x");
         }
-        ASSERT_TRUE(ended_in_time(run));
-        EXPECT_EQ(run.seen, second_page + "\r" + as_terminal_shows(lines_for(47, 50)));
-        ASSERT_TRUE(WIFEXITED(run.wait_status));
-        EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
-        termios after{};
-        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-        expect_same_settings(before, after);
+        expect_finished(run, second_page + "\r" + as_terminal_shows(lines_for(47, 50)), before);
     }
 }
 
@@ -406,13 +413,7 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     ASSERT_EQ(kill(job, SIGCONT), 0);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    ASSERT_TRUE(ended_in_time(run));
-    EXPECT_EQ(run.seen, first_page + "\r" + as_terminal_shows(lines_for(24, 25)));
-    ASSERT_TRUE(WIFEXITED(run.wait_status));
-    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
-    termios after{};
-    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-    expect_same_settings(before, after);
+    expect_finished(run, first_page + "\r" + as_terminal_shows(lines_for(24, 25)), before);
 }
 
 TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
