@@ -46,7 +46,7 @@ EntryKind kind_of(const struct stat& st)
 }
 
 // Sorts entries by their name bytes. Sorting small views of the names and then
-// moving each entry once into its place costs a fraction of sorting the entries
+// moving each entry once into a new list costs a fraction of sorting the entries
 // themselves, whose strings would be moved at every swap.
 void sort_by_name(std::vector<DirectoryEntry>& entries)
 {
@@ -63,24 +63,11 @@ void sort_by_name(std::vector<DirectoryEntry>& entries)
         const int compared = std::memcmp(a.data, b.data, std::min(a.length, b.length));
         return compared != 0 ? compared < 0 : a.length < b.length;
     });
-    // Position i takes the entry that was at order[i].index; each cycle of the
-    // permutation is followed once, and a placed position is marked by its own index.
-    for (uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start].index == start)
-            continue;
-        DirectoryEntry held = std::move(entries[start]);
-        uint32_t position = start;
-        for (;;) {
-            const uint32_t source = order[position].index;
-            order[position].index = position;
-            if (source == start) {
-                entries[position] = std::move(held);
-                break;
-            }
-            entries[position] = std::move(entries[source]);
-            position = source;
-        }
-    }
+    std::vector<DirectoryEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const NameView& view : order)
+        sorted.push_back(std::move(entries[view.index]));
+    entries = std::move(sorted);
 }
 
 CachedDirectory read_host_directory(const std::string& path)
@@ -176,15 +163,21 @@ const std::string* find_without_case(CachedDirectory& directory, const std::stri
     return &entries[*found].name;
 }
 
-std::string join(const std::string& directory, const std::string& name)
+void append_component(std::string& path, const std::string& name)
 {
-    std::string joined;
-    joined.reserve(directory.size() + 1 + name.size());
-    joined.append(directory);
-    if (!joined.empty() && joined.back() != '/')
-        joined.push_back('/');
-    joined.append(name);
-    return joined;
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+}
+
+// The spelling `name` has in `directory`: itself when an entry is called so,
+// else the first entry in byte order that equals it without regard to ASCII
+// case; nullptr when there is none.
+const std::string* spelling_in(CachedDirectory& directory, const std::string& name)
+{
+    if (holds_exactly(directory, name))
+        return &name;
+    return find_without_case(directory, name);
 }
 
 // The host spelling of one component inside `directory`, or "" when there is none.
@@ -193,16 +186,12 @@ std::string resolve_component(const std::string& directory, const std::string& c
     CachedDirectory& cached = cached_directory(directory);
     if (!cached.readable)
         return component; // a directory we may pass through but not read
-    if (holds_exactly(cached, component))
-        return component;
-    if (const std::string* spelled = find_without_case(cached, component))
+    if (const std::string* spelled = spelling_in(cached, component))
         return *spelled;
     // "README." is DOS for README with no extension.
     if (is_last && component.size() > 1 && component.back() == '.' && component != "..") {
-        std::string bare = component.substr(0, component.size() - 1);
-        if (holds_exactly(cached, bare))
-            return bare;
-        if (const std::string* spelled = find_without_case(cached, bare))
+        const std::string bare = component.substr(0, component.size() - 1);
+        if (const std::string* spelled = spelling_in(cached, bare))
             return *spelled;
     }
     return {};
@@ -230,13 +219,13 @@ bool resolve_dos_path(const std::string& name, std::string& host_path)
             continue;
         const bool is_last = path.find_first_not_of('/', end) == std::string::npos;
         if (component == "." || component == "..") {
-            resolved = join(resolved, component);
+            append_component(resolved, component);
             continue;
         }
         const std::string spelled = resolve_component(resolved, component, is_last);
         if (spelled.empty())
             return false;
-        resolved = join(resolved, spelled);
+        append_component(resolved, spelled);
     }
     // A trailing separator names a directory: keep it, so that the host finds no
     // file by such a name.
