@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -140,6 +141,18 @@ void read_anything_more(TerminalRun& run, int milliseconds)
     read_shown(run, std::string::npos, milliseconds);
 }
 
+// Polls `condition` until it holds or the time limit has passed.
+bool comes_true_in_time(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 bool echo_is_off(int terminal)
 {
     termios settings{};
@@ -149,13 +162,7 @@ bool echo_is_off(int terminal)
 // True once the program has switched echo off, that is, entered its key wait.
 bool waiting_for_key(TerminalRun& run)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (echo_is_off(run.slave))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return comes_true_in_time([&] { return echo_is_off(run.slave); });
 }
 
 bool still_running(TerminalRun& run)
@@ -171,12 +178,8 @@ bool still_running(TerminalRun& run)
 // Waits for the program to end, then reads what is left on the terminal.
 bool ended_in_time(TerminalRun& run)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
-    while (still_running(run)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!comes_true_in_time([&] { return !still_running(run); }))
+        return false;
     read_anything_more(run, 100);
     return true;
 }
@@ -380,13 +383,7 @@ char process_state(pid_t process)
 
 bool becomes_stopped(pid_t process)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (process_state(process) == 'T')
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return comes_true_in_time([&] { return process_state(process) == 'T'; });
 }
 
 TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
