@@ -145,7 +145,7 @@ TEST(ManualPage, ExamplesShowTheProgramsRealOutput)
         for (const std::string& argument : example.arguments)
             name << ' ' << argument;
         SCOPED_TRACE("xfertime" + name.str());
-        const RunResult run = run_xfertime(dir.path, example.arguments);
+        const RunResult run = run_in_directory(dir.path, example.arguments);
         EXPECT_EQ(run.out, example.output);
         EXPECT_EQ(run.err, "");
         EXPECT_FALSE(run.timed_out);

@@ -199,7 +199,7 @@ TEST(HostileNames, EachIsListedWithItsOwnSizeOrSkipped)
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
         make_tree(dir, row.files);
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, 0);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0);
     }
 }
 
@@ -323,7 +323,7 @@ TEST(HostilePaths, DeepPathsAreListedUpToTheHostsLimit)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_xfertime(dir.path, {row.argument, "here.txt"}), row.out, 0);
+        expect_run(run_in_directory(dir.path, {row.argument, "here.txt"}), row.out, 0);
     }
 }
 
@@ -353,7 +353,7 @@ TEST(HostilePaths, LinkLoopsAreSkippedWithoutHanging)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, 0);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0);
     }
 }
 
@@ -449,7 +449,7 @@ TEST(HostileArguments, GarbageBytesAmongOptionsAndSizes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
     }
 }
 
@@ -478,7 +478,7 @@ TEST(HostileArguments, HundredDigitSizes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
     }
 }
 
@@ -554,7 +554,7 @@ TEST(HostileEnvironment, TimesAtTheEdgesOfThirtyTwoBitClocks)
             ADD_FAILURE() << "the file system of " << dir.path << " cannot hold this time; set TMPDIR to one that can";
             continue;
         }
-        expect_run(run_xfertime(dir.path, {"a.txt"}),
+        expect_run(run_in_directory(dir.path, {"a.txt"}),
                    "A        TXT        3  " + row.columns + "     0 minutes,  1 seconds.\n", 0);
     }
 }

@@ -14,7 +14,7 @@ TEST(Listing, ShowsEachFileWithItsEstimate)
     ScratchDirectory dir;
     make_file(dir.path + "/README.TXT", 1234, utc_time(1986, 3, 5, 14, 7));
     make_file(dir.path + "/big.dat", 2000000, utc_time(2026, 12, 1, 0, 30));
-    const RunResult run = run_xfertime(dir.path, {"README.TXT", "missing.txt", "big.dat", "-s"});
+    const RunResult run = run_in_directory(dir.path, {"README.TXT", "missing.txt", "big.dat", "-s"});
     EXPECT_EQ(run.out, "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n"
                        "BIG      DAT  2000000  12-01-26  12:30a   364 minutes, 34 seconds.\n"
                        "--- Total of 2 files, 2001234 bytes.\n"
@@ -26,7 +26,7 @@ TEST(Listing, ShowsEachFileWithItsEstimate)
 TEST(SizeMode, PrintsTableAndTotals)
 {
     ScratchDirectory dir;
-    const RunResult run = run_xfertime(dir.path, {"-size", "20000", "45000", "-2400", "-y"});
+    const RunResult run = run_in_directory(dir.path, {"-size", "20000", "45000", "-2400", "-y"});
     EXPECT_EQ(run.out, "File size    20000,   1 minutes, 28 seconds.\n"
                        "File size    45000,   3 minutes, 18 seconds.\n"
                        "--- Total of 2 files, 65000 bytes.\n"

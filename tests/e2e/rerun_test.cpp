@@ -24,7 +24,7 @@ TEST(Rerun, BareRunListsEveryFileOfTheDirectorySorted)
                {"A.TXT", 1280, march_1986},
                {".profile", 1280, march_1986},
                {"sub/INNER.TXT", 1280, march_1986}});
-    expect_run(run_xfertime(dir.path, {}),
+    expect_run(run_in_directory(dir.path, {}),
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "README            128   7-04-00  12:15p     0 minutes,  2 seconds.\n"
                "B        DAT     2560  12-01-26  12:30a     0 minutes, 29 seconds.\n",
@@ -74,7 +74,7 @@ TEST(Rerun, OutcomeOfARunThatListsNothing)
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
         make_tree(dir, row.directories, row.files);
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(Rerun, NamesHoldingShellSyntaxRunNothingButTheProgram)
         // line from the search; the second run types it.
         for (const std::string& argument : {std::string("*"), std::string(row.directory)}) {
             SCOPED_TRACE(argument);
-            expect_run(run_xfertime(dir.path, {argument}), a_line, 1);
+            expect_run(run_in_directory(dir.path, {argument}), a_line, 1);
             EXPECT_FALSE(std::filesystem::exists(dir.path + "/pwned"));
         }
     }
@@ -131,7 +131,7 @@ TEST(Rerun, CommandLineOfMoreThan121CharactersIsNotRun)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string missing_name(row.length - fixed, 'm');
-        expect_run(run_xfertime(dir.path, {"-s", missing_name}), row.out, 1);
+        expect_run(run_in_directory(dir.path, {"-s", missing_name}), row.out, 1);
     }
 }
 

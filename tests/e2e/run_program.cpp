@@ -241,7 +241,7 @@ RunResult run_program(const RunRequest& request)
     return result;
 }
 
-RunResult run_xfertime(const std::string& directory, const std::vector<std::string>& arguments)
+RunResult run_in_directory(const std::string& directory, const std::vector<std::string>& arguments)
 {
     RunRequest request;
     request.directory = directory;

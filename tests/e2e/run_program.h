@@ -60,7 +60,7 @@ struct RunResult {
 RunResult run_program(const RunRequest& request);
 
 // Shorthand: the built program with these arguments in `directory`, TZ=UTC.
-RunResult run_xfertime(const std::string& directory, const std::vector<std::string>& arguments);
+RunResult run_in_directory(const std::string& directory, const std::vector<std::string>& arguments);
 
 std::string xfertime_path();
 

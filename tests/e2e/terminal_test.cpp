@@ -430,7 +430,7 @@ TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
     EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
 
     // Written elsewhere than to a terminal, the names keep their bytes.
-    const RunResult piped = run_xfertime(dir.path, names);
+    const RunResult piped = run_in_directory(dir.path, names);
     EXPECT_EQ(piped.out, "A\x01" "B      TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n"
                          "C\x7f" "D                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n");
     EXPECT_EQ(piped.status, 0);

@@ -21,7 +21,7 @@ TEST(Wildcards, PatternAmongOptionsListsFilesAndSkipsMatchingDirectory)
 {
     ScratchDirectory dir;
     make_tree(dir, {"OLD.TXT"}, {{"B.TXT", 2560, december_2026}, {"A.TXT", 1280, march_1986}});
-    expect_run(run_xfertime(dir.path, {"-s", "*.TXT", "-p"}),
+    expect_run(run_in_directory(dir.path, {"-s", "*.TXT", "-p"}),
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "B        TXT     2560  12-01-26  12:30a     0 minutes, 29 seconds.\n"
                "--- Total of 2 files, 3840 bytes.\n"
@@ -35,7 +35,7 @@ TEST(Wildcards, UpperCasePatternFindsHostNamesInAnyCaseSortedByTheirBytes)
     make_tree(dir, {},
               {{"a.txt", 1280, march_1986}, {"B.txt", 2560, december_2026}, {"c.TXT", 128, july_2000},
                {"d.doc", 12800, october_1999}});
-    expect_run(run_xfertime(dir.path, {"*.TXT"}),
+    expect_run(run_in_directory(dir.path, {"*.TXT"}),
                "B        TXT     2560  12-01-26  12:30a     0 minutes, 29 seconds.\n"
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "C        TXT      128   7-04-00  12:15p     0 minutes,  2 seconds.\n",
@@ -64,7 +64,7 @@ TEST(Wildcards, WhichNamesEachPatternReaches)
         SCOPED_TRACE(row.name);
         const std::string expected = std::string(row.a ? a_line : "") + (row.readme ? readme_line : "") +
                                      (row.hidden ? hidden_line : "");
-        expect_run(run_xfertime(dir.path, row.arguments), expected, 0);
+        expect_run(run_in_directory(dir.path, row.arguments), expected, 0);
     }
 }
 
@@ -74,7 +74,7 @@ TEST(Wildcards, TwoPatternsKeepTheirOrder)
     make_tree(dir, {},
               {{"A2.TXT", 1280, march_1986}, {"B2.TXT", 2560, december_2026}, {"A1.TXT", 128, july_2000},
                {"B1.TXT", 12800, october_1999}});
-    expect_run(run_xfertime(dir.path, {"B*.*", "A*.*"}),
+    expect_run(run_in_directory(dir.path, {"B*.*", "A*.*"}),
                "B1       TXT    12800  10-31-99  11:59p     2 minutes, 21 seconds.\n"
                "B2       TXT     2560  12-01-26  12:30a     0 minutes, 29 seconds.\n"
                "A1       TXT      128   7-04-00  12:15p     0 minutes,  2 seconds.\n"
@@ -102,7 +102,7 @@ TEST(Wildcards, QuotedPatternIsNotExpanded)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_xfertime(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(Wildcards, DirectoryPartNamesTheDirectorySearched)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_xfertime(dir.path, {row.pattern}), row.out, 0);
+        expect_run(run_in_directory(dir.path, {row.pattern}), row.out, 0);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(Wildcards, WildcardInADirectoryComponentMatchesNothing)
     const std::string x_line = "X        C      12800  10-31-99  11:59p     2 minutes, 21 seconds.\n";
     for (const char* pattern : {"S*\\*.*", "s?b/*.c", "*\\a.c"}) {
         SCOPED_TRACE(pattern);
-        expect_run(run_xfertime(dir.path, {pattern, "x.c"}), x_line, 0);
+        expect_run(run_in_directory(dir.path, {pattern, "x.c"}), x_line, 0);
     }
 }
 
@@ -169,7 +169,7 @@ TEST(Wildcards, FoundNameBeginningWithDashActsAsAnOption)
 {
     ScratchDirectory dir;
     make_tree(dir, {}, {{"-s", 2560, december_2026}, {"A.TXT", 1280, march_1986}});
-    expect_run(run_xfertime(dir.path, {"*.*"}),
+    expect_run(run_in_directory(dir.path, {"*.*"}),
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "--- Total of 1 files, 1280 bytes.\n"
                "--- Xmodem transmit time (1200 baud) is: 0 minutes, 15 seconds.\n",
@@ -182,7 +182,7 @@ TEST(Wildcards, SymbolicLinksToFilesAreListedAsTheirTargets)
     make_tree(dir, {"sub"}, {{"A.TXT", 1280, march_1986}});
     ASSERT_EQ(symlink("A.TXT", (dir.path + "/LINK.TXT").c_str()), 0);
     ASSERT_EQ(symlink("sub", (dir.path + "/DIRLINK.TXT").c_str()), 0);
-    expect_run(run_xfertime(dir.path, {"*.TXT"}),
+    expect_run(run_in_directory(dir.path, {"*.TXT"}),
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "LINK     TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n",
                0);
@@ -220,7 +220,7 @@ TEST(Wildcards, EntriesThatAreNeitherFilesNorDirectoriesAreLeftOut)
         ScratchDirectory dir;
         make_tree(dir, {}, {{"A.TXT", 1280, march_1986}});
         ASSERT_TRUE(row.make(dir.path + "/-s"));
-        expect_run(run_xfertime(dir.path, {"*.*"}),
+        expect_run(run_in_directory(dir.path, {"*.*"}),
                    "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 0);
     }
 }
