@@ -1,11 +1,31 @@
 #!/bin/sh
-# Renders the manual page with every groff warning enabled; any warning fails.
+# Checks the manual page with one of the tools that read it:
+#   groff    renders it with every groff warning enabled;
+#   man      formats it with man -l, warnings on, as Debian's checks do;
+#   lexgrog  finds its NAME line, as mandb does for whatis and apropos.
+# Any warning, or a NAME line other than the program's, fails.
 set -eu
-page=$1
-if ! warnings=$(groff -man -ww -z "$page" 2>&1); then
-    printf '%s\n' "$warnings"
-    exit 1
-fi
+tool=$1
+page=$2
+case $tool in
+groff)
+    warnings=$(groff -man -ww -z "$page" 2>&1) || { printf '%s\n' "$warnings"; exit 1; }
+    ;;
+man)
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+        { printf '%s\n' "$warnings"; exit 1; }
+    ;;
+lexgrog)
+    name=$(lexgrog "$page") || { printf 'lexgrog found no NAME line: %s\n' "$name"; exit 1; }
+    expected="$page: \"xfertime - list files with their estimated serial-line transfer times\""
+    [ "$name" = "$expected" ] || { printf 'lexgrog read: %s\n' "$name"; exit 1; }
+    warnings=
+    ;;
+*)
+    printf 'unknown tool: %s\n' "$tool"
+    exit 2
+    ;;
+esac
 if [ -n "$warnings" ]; then
     printf '%s\n' "$warnings"
     exit 1
