@@ -113,8 +113,7 @@ TEST(Rerun, CommandLineOfMoreThan121CharactersIsNotRun)
     // " " and each argument of the first run.
     const std::string program = std::filesystem::canonical(xfertime_path()).string();
     const size_t fixed = program.size() + std::string(" *.* -recurse -s ").size();
-    if (fixed + 1 > 121)
-        GTEST_SKIP() << "the program's path " << program << " leaves no room for an argument";
+    ASSERT_LT(fixed, 121u) << "the program's path " << program << " leaves no room for an argument";
     ScratchDirectory dir;
     make_tree(dir, {}, {{"A.TXT", 1280, march_1986}});
     static const struct {
@@ -143,8 +142,8 @@ TEST(Rerun, FirstRunsOutputComesBeforeTheCopys)
     for (char letter = 'a'; letter <= 'w'; ++letter)
         directories.emplace_back(1, letter);
     const std::string program = std::filesystem::canonical(xfertime_path()).string();
-    if (program.size() + std::string(" *.* -recurse -p").size() + 2 * directories.size() > 121)
-        GTEST_SKIP() << "the program's path " << program << " makes the copy's command line too long";
+    ASSERT_LE(program.size() + std::string(" *.* -recurse -p").size() + 2 * directories.size(), 121u)
+        << "the program's path " << program << " makes the copy's command line too long";
     ScratchDirectory dir;
     make_tree(dir, directories, {{"A.TXT", 1280, march_1986}});
     RunRequest request;

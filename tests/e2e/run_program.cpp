@@ -64,9 +64,43 @@ void make_directory(const std::string& path)
         throw std::runtime_error("cannot make " + path);
 }
 
+namespace {
+
+// The re-run's command line holds the program's own path and may not pass 121
+// characters, so the tests run a copy at a short path rather than the program
+// in the build tree, however deep the checkout lies. The copy sits under /tmp,
+// not $TMPDIR, whose path may be as long; anyone may run it, for the tests that
+// drop to an unprivileged user. It is removed when the test program ends.
+struct ShortCopy {
+    std::string directory;
+    std::string path;
+
+    ShortCopy()
+    {
+        std::string pattern = "/tmp/xfertime-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        directory = pattern;
+        path = directory + "/xfertime";
+        std::filesystem::copy_file(XFERTIME_BINARY, path);
+        if (chmod(path.c_str(), 0755) != 0 || chmod(directory.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot open " + path + " to everyone");
+    }
+    ~ShortCopy()
+    {
+        unlink(path.c_str());
+        rmdir(directory.c_str());
+    }
+    ShortCopy(const ShortCopy&) = delete;
+    ShortCopy& operator=(const ShortCopy&) = delete;
+};
+
+} // namespace
+
 std::string xfertime_path()
 {
-    return XFERTIME_BINARY;
+    static const ShortCopy copy;
+    return copy.path;
 }
 
 bool running_under_wrapper()

@@ -62,6 +62,9 @@ RunResult run_program(const RunRequest& request);
 // Shorthand: the built program with these arguments in `directory`, TZ=UTC.
 RunResult run_in_directory(const std::string& directory, const std::vector<std::string>& arguments);
 
+// The built program, as a copy at a short path of its own (under 30
+// characters, made on first use): what the re-run starts does not depend on
+// where the checkout lies.
 std::string xfertime_path();
 
 // True when XFERTIME_WRAPPER names a program (its words separated by blanks,
