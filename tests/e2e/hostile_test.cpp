@@ -27,21 +27,6 @@ const time_t february_2001 = utc_time(2001, 2, 3, 4, 5);
 // enough to take one second with Xmodem at 1200 baud.
 const std::string february_tail = "   2-03-01   4:05a     0 minutes,  1 seconds.\n";
 
-struct FileSpec {
-    std::string path; // relative to the scratch directory; a directory when it ends in '/'
-    int64_t size;
-};
-
-void make_tree(const ScratchDirectory& dir, const std::vector<FileSpec>& files)
-{
-    for (const FileSpec& file : files) {
-        if (!file.path.empty() && file.path.back() == '/')
-            make_directory(dir.path + "/" + file.path);
-        else
-            make_file(dir.path + "/" + file.path, file.size, february_2001);
-    }
-}
-
 std::string repeated(const std::string& text, size_t times)
 {
     std::string result;
@@ -119,86 +104,85 @@ std::string make_deep_file(const std::string& base, const std::string& component
     return path + file_name;
 }
 
-// The program, as the user `nobody` when the tests run as root.
-RunRequest unprivileged_run(const std::string& program, const std::string& directory,
-                            const std::vector<std::string>& arguments)
-{
-    RunRequest request;
-    request.directory = directory;
-    if (geteuid() == 0) {
-        request.program = "/usr/bin/setpriv";
-        request.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
-    } else {
-        request.program = program;
-    }
-    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
-    return request;
-}
-
 TEST(HostileNames, EachIsListedWithItsOwnSizeOrSkipped)
 {
     struct Row {
         const char* name;
-        std::vector<FileSpec> files;
+        std::vector<std::string> directories;
+        std::vector<PlannedFile> files;
         std::vector<std::string> arguments;
         std::string out;
     };
     const std::string long_name = std::string(251, 'n') + ".txt";
     const Row rows[] = {
         {"a blank inside a name does not split it",
-         {{"two words.txt", 11}, {"two", 12}, {"words.txt", 13}},
+         {},
+         {{"two words.txt", 11, february_2001}, {"two", 12, february_2001}, {"words.txt", 13, february_2001}},
          {"TWO*.TXT"},
          "TWO WORD TXT       11" + february_tail},
         {"a tab inside a name is written as it is",
-         {{"tab\there.txt", 14}, {"tab", 15}, {"here.txt", 16}},
+         {},
+         {{"tab\there.txt", 14, february_2001}, {"tab", 15, february_2001}, {"here.txt", 16, february_2001}},
          {"TAB?HERE.TXT"},
          "TAB\tHERE TXT       14" + february_tail},
         {"double quotes inside a name",
-         {{"say\"hi\".txt", 17}, {"say", 18}},
+         {},
+         {{"say\"hi\".txt", 17, february_2001}, {"say", 18, february_2001}},
          {"SAY*.TXT"},
          "SAY\"HI\"  TXT       17" + february_tail},
         {"a found name that begins with a quote keeps it",
-         {{"\"q\".txt", 18}, {"q.txt", 19}},
+         {},
+         {{"\"q\".txt", 18, february_2001}, {"q.txt", 19, february_2001}},
          {"?Q?.TXT"},
          "\"Q\"      TXT       18" + february_tail},
         {"a found name holding a backslash is found literally, not in the directory it seems to name",
-         {{"a\\b.txt", 19}, {"a/", 0}, {"a/b.txt", 20}},
+         {"a"},
+         {{"a\\b.txt", 19, february_2001}, {"a/b.txt", 20, february_2001}},
          {"A?B.TXT"},
          "B        TXT       19" + february_tail},
         {"a typed name holding a backslash, in the host's case, is found literally",
-         {{"a\\b.txt", 19}, {"a/", 0}, {"a/b.txt", 20}},
+         {"a"},
+         {{"a\\b.txt", 19, february_2001}, {"a/b.txt", 20, february_2001}},
          {"a\\b.txt"},
          "B        TXT       19" + february_tail},
         {"a found name holding a colon is found literally, not as a drive",
-         {{"c:x.txt", 21}, {"x.txt", 22}},
+         {},
+         {{"c:x.txt", 21, february_2001}, {"x.txt", 22, february_2001}},
          {"C?X.TXT"},
          "X        TXT       21" + february_tail},
         {"names holding '*' or '?' are skipped, the names beside them listed",
-         {{"a*b.txt", 23}, {"plain.txt", 25}, {"q?.txt", 24}},
+         {},
+         {{"a*b.txt", 23, february_2001}, {"plain.txt", 25, february_2001}, {"q?.txt", 24, february_2001}},
          {"*.TXT"},
          "PLAIN    TXT       25" + february_tail},
         {"newlines and control bytes are written byte for byte off a terminal",
-         {{"bell\a\x1b[2J.txt", 27}, {"del\x7f.txt", 28}, {"new\nline.txt", 26}},
+         {},
+         {{"bell\a\x1b[2J.txt", 27, february_2001},
+          {"del\x7f.txt", 28, february_2001},
+          {"new\nline.txt", 26, february_2001}},
          {"*.TXT"},
          "BELL\a\x1b[2 TXT       27" + february_tail + "DEL\x7f     TXT       28" + february_tail +
              "NEW\nLINE TXT       26" + february_tail},
         {"bytes that are not UTF-8",
-         {{"\xff\xfe\x80.txt", 29}, {"caf\xe9.txt", 30}},
+         {},
+         {{"\xff\xfe\x80.txt", 29, february_2001}, {"caf\xe9.txt", 30, february_2001}},
          {"*.TXT"},
          "CAF\xe9     TXT       30" + february_tail + "\xff\xfe\x80      TXT       29" + february_tail},
         {"a name of 255 bytes",
-         {{long_name, 31}},
+         {},
+         {{long_name, 31, february_2001}},
          {"*.TXT"},
          "NNNNNNNN TXT       31" + february_tail},
         {"a typed name longer than the host allows is skipped",
-         {{"short.txt", 32}},
+         {},
+         {{"short.txt", 32, february_2001}},
          {std::string(300, 'n') + ".txt", "short.txt"},
          "SHORT    TXT       32" + february_tail},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        make_tree(dir, row.files);
+        make_tree(dir, row.directories, row.files);
         expect_run(run_in_directory(dir.path, row.arguments), row.out, 0);
     }
 }
@@ -300,7 +284,7 @@ TEST(HostilePaths, DeepPathsAreListedUpToTheHostsLimit)
     const std::string deeper = make_deep_file(dir.path, component, 24, file_name, 42);
     ASSERT_EQ(deep.size(), 4000u);
     ASSERT_EQ(deeper.size(), 5000u);
-    make_tree(dir, {{"here.txt", 9}});
+    make_tree(dir, {}, {{"here.txt", 9, february_2001}});
     std::string dos_deep = deep;
     for (char& c : dos_deep)
         c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -330,7 +314,7 @@ TEST(HostilePaths, DeepPathsAreListedUpToTheHostsLimit)
 TEST(HostilePaths, LinkLoopsAreSkippedWithoutHanging)
 {
     ScratchDirectory dir;
-    make_tree(dir, {{"here.txt", 9}});
+    make_tree(dir, {}, {{"here.txt", 9, february_2001}});
     for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
              {"self", "self"}, {"ping", "pong"}, {"pong", "ping"}, {"broken", "nowhere"}, {"around", "."}})
         ASSERT_EQ(symlink(target.c_str(), (dir.path + "/" + link).c_str()), 0);
@@ -360,7 +344,7 @@ TEST(HostilePaths, LinkLoopsAreSkippedWithoutHanging)
 TEST(HostileArguments, HugeArgumentListsAndArguments)
 {
     ScratchDirectory dir;
-    make_tree(dir, {{"a.txt", 3}});
+    make_tree(dir, {}, {{"a.txt", 3, february_2001}});
     const std::string a_line = "A        TXT        3" + february_tail;
 
     std::vector<std::string> many = {"-s"};
@@ -404,7 +388,7 @@ TEST(HostileArguments, RerunFromArgumentsFarBeyondItsBufferStartsNothing)
 {
     ScratchDirectory dir;
     // A copy that did start would list this file.
-    make_tree(dir, {{"seen.txt", 4}});
+    make_tree(dir, {}, {{"seen.txt", 4, february_2001}});
     const std::vector<std::vector<std::string>> rows = {
         std::vector<std::string>(100000, "x"),
         {std::string(131071, 'x')},
@@ -485,7 +469,7 @@ TEST(HostileArguments, HundredDigitSizes)
 TEST(HostileEnvironment, TimeZoneSettingsThatAreEmptyOrWrongFallBackToUniversalTime)
 {
     ScratchDirectory dir;
-    make_tree(dir, {{"a.txt", 3}});
+    make_tree(dir, {}, {{"a.txt", 3, february_2001}});
     struct Row {
         const char* name;
         std::string time_zone;
@@ -522,7 +506,7 @@ TEST(HostileEnvironment, TimeZoneUnsetFollowsTheHostsZoneFile)
     if (!universal)
         GTEST_SKIP() << "this host's zone file is " << zone << ", not universal time";
     ScratchDirectory dir;
-    make_tree(dir, {{"a.txt", 3}});
+    make_tree(dir, {}, {{"a.txt", 3, february_2001}});
     RunRequest request;
     request.directory = dir.path;
     request.arguments = {"a.txt"};
@@ -568,7 +552,7 @@ TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
         int status;
     };
     ScratchDirectory dir;
-    make_tree(dir, {{"kept.txt", 5}, {"gone/", 0}});
+    make_tree(dir, {"gone"}, {{"kept.txt", 5, february_2001}});
     const Row rows[] = {
         {"the bare invocation finds nothing and its copy says so", {}, "xfertime: File(s) not found.\n", 1},
         {"a pattern finds nothing", {"*.*"}, "xfertime: File(s) not found.\n", 1},
@@ -591,14 +575,10 @@ TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
 
 TEST(HostileEnvironment, DirectoryThatCanBeSearchedButNotRead)
 {
-    if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
+    if (!can_run_unprivileged())
         GTEST_SKIP() << "setpriv is missing, so the program cannot be run as an unprivileged user";
     ScratchDirectory dir;
-    make_tree(dir, {{"open.txt", 6}, {"locked/", 0}, {"locked/a.txt", 7}});
-    // The unprivileged user must reach the scratch directory and a program it may run.
-    const std::string program = dir.path + "/xfertime";
-    std::filesystem::copy_file(xfertime_path(), program);
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    make_tree(dir, {"locked"}, {{"open.txt", 6, february_2001}, {"locked/a.txt", 7, february_2001}});
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
     ASSERT_EQ(chmod((dir.path + "/locked").c_str(), 0311), 0);
 
@@ -619,7 +599,7 @@ TEST(HostileEnvironment, DirectoryThatCanBeSearchedButNotRead)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_program(unprivileged_run(program, row.directory, row.arguments)), row.out, row.status);
+        expect_run(run_program(unprivileged_request(row.directory, row.arguments)), row.out, row.status);
     }
     chmod((dir.path + "/locked").c_str(), 0755);
 }

@@ -14,61 +14,23 @@ TEST(Listing, ShowsEachFileWithItsEstimate)
     ScratchDirectory dir;
     make_file(dir.path + "/README.TXT", 1234, utc_time(1986, 3, 5, 14, 7));
     make_file(dir.path + "/big.dat", 2000000, utc_time(2026, 12, 1, 0, 30));
-    const RunResult run = run_in_directory(dir.path, {"README.TXT", "missing.txt", "big.dat", "-s"});
-    EXPECT_EQ(run.out, "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n"
-                       "BIG      DAT  2000000  12-01-26  12:30a   364 minutes, 34 seconds.\n"
-                       "--- Total of 2 files, 2001234 bytes.\n"
-                       "--- Xmodem transmit time (1200 baud) is: 6 hours, 4 minutes, 48 seconds.\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    expect_run(run_in_directory(dir.path, {"README.TXT", "missing.txt", "big.dat", "-s"}),
+               "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n"
+               "BIG      DAT  2000000  12-01-26  12:30a   364 minutes, 34 seconds.\n"
+               "--- Total of 2 files, 2001234 bytes.\n"
+               "--- Xmodem transmit time (1200 baud) is: 6 hours, 4 minutes, 48 seconds.\n",
+               0);
 }
 
 TEST(SizeMode, PrintsTableAndTotals)
 {
     ScratchDirectory dir;
-    const RunResult run = run_in_directory(dir.path, {"-size", "20000", "45000", "-2400", "-y"});
-    EXPECT_EQ(run.out, "File size    20000,   1 minutes, 28 seconds.\n"
-                       "File size    45000,   3 minutes, 18 seconds.\n"
-                       "--- Total of 2 files, 65000 bytes.\n"
-                       "--- Ymodem transmit time (2400 baud) is: 4 minutes, 46 seconds.\n");
-    EXPECT_EQ(run.status, 0);
-}
-
-// One entry of a test's file tree: a file, a directory or a symbolic link.
-struct TreeEntry {
-    std::string path;
-    int64_t size;
-    time_t changed;
-    enum { file, directory, link } kind;
-    std::string link_to;
-};
-
-TreeEntry file(const std::string& path, int64_t size, time_t changed)
-{
-    return {path, size, changed, TreeEntry::file, ""};
-}
-
-TreeEntry directory(const std::string& path)
-{
-    return {path, 0, 0, TreeEntry::directory, ""};
-}
-
-TreeEntry symbolic_link(const std::string& path, const std::string& target)
-{
-    return {path, 0, 0, TreeEntry::link, target};
-}
-
-void build_tree(const std::string& root, const std::vector<TreeEntry>& entries)
-{
-    for (const TreeEntry& entry : entries) {
-        const std::string path = root + "/" + entry.path;
-        if (entry.kind == TreeEntry::directory)
-            make_directory(path);
-        else if (entry.kind == TreeEntry::link && symlink(entry.link_to.c_str(), path.c_str()) != 0)
-            throw std::runtime_error("cannot link " + path);
-        else if (entry.kind == TreeEntry::file)
-            make_file(path, entry.size, entry.changed);
-    }
+    expect_run(run_in_directory(dir.path, {"-size", "20000", "45000", "-2400", "-y"}),
+               "File size    20000,   1 minutes, 28 seconds.\n"
+               "File size    45000,   3 minutes, 18 seconds.\n"
+               "--- Total of 2 files, 65000 bytes.\n"
+               "--- Ymodem transmit time (2400 baud) is: 4 minutes, 46 seconds.\n",
+               0);
 }
 
 // "<dir>" in an argument stands for the scratch directory as the host writes it,
@@ -91,11 +53,11 @@ const time_t in_2026 = utc_time(2026, 12, 1, 0, 30);
 const time_t in_2000 = utc_time(2000, 1, 1, 12, 15);
 const time_t in_2024 = utc_time(2024, 6, 1, 8, 0);
 
-const std::vector<TreeEntry> three_files = {
-    file("README.TXT", 1234, in_1986),
-    file("GAME.EXE", 20000, in_2026),
-    file("notes", 0, in_2000),
-    directory("sub"),
+// With a directory "sub" beside them.
+const std::vector<PlannedFile> three_files = {
+    {"README.TXT", 1234, in_1986},
+    {"GAME.EXE", 20000, in_2026},
+    {"notes", 0, in_2000},
 };
 
 const std::string readme_line = "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n";
@@ -110,28 +72,30 @@ const std::string usage_lines =
 
 struct ListingCase {
     const char* name;
-    std::vector<TreeEntry> tree;
+    std::vector<std::string> directories;
+    std::vector<PlannedFile> files;
+    std::vector<PlannedLink> links;
     std::vector<std::string> arguments;
     std::string expected;
     std::vector<std::string> environment = {"TZ=UTC"};
 };
 
 const ListingCase listing_cases[] = {
-    {"NamedFilesOneLineEach", three_files, {"README.TXT", "GAME.EXE", "notes"}, readme_line + game_line + notes_line},
+    {"NamedFilesOneLineEach", {"sub"}, three_files, {}, {"README.TXT", "GAME.EXE", "notes"}, readme_line + game_line + notes_line},
     {"SummaryAddsTotals",
-     three_files,
+     {"sub"}, three_files, {},
      {"README.TXT", "GAME.EXE", "notes", "-s"},
      readme_line + game_line + notes_line +
          "--- Total of 3 files, 21234 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 54 seconds.\n"},
     {"SlashOptionActsAsDashOption",
-     three_files,
+     {"sub"}, three_files, {},
      {"README.TXT", "GAME.EXE", "notes", "/S"},
      readme_line + game_line + notes_line +
          "--- Total of 3 files, 21234 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 54 seconds.\n"},
     {"LeftmostProtocolWins",
-     three_files,
+     {"sub"}, three_files, {},
      {"-y", "-k", "README.TXT", "GAME.EXE", "notes", "-s"},
      "README   TXT     1234   3-05-86   2:07p     0 minutes, 11 seconds.\n"
      "GAME     EXE    20000  12-01-26  12:30a     2 minutes, 56 seconds.\n" +
@@ -139,46 +103,50 @@ const ListingCase listing_cases[] = {
          "--- Total of 3 files, 21234 bytes.\n"
          "--- Ymodem transmit time (1200 baud) is: 3 minutes, 8 seconds.\n"},
     {"LeftmostBaudWins",
-     three_files,
+     {"sub"}, three_files, {},
      {"-2400", "-9600", "README.TXT", "GAME.EXE", "notes", "-s"},
      "README   TXT     1234   3-05-86   2:07p     0 minutes,  7 seconds.\n"
      "GAME     EXE    20000  12-01-26  12:30a     1 minutes, 50 seconds.\n" +
          notes_line +
          "--- Total of 3 files, 21234 bytes.\n"
          "--- Xmodem transmit time (2400 baud) is: 1 minutes, 58 seconds.\n"},
-    {"RightmostVersionOptionPrintsOnlyTheBanner", three_files, {"-h", "README.TXT", "-v"}, version_text},
-    {"RightmostHelpOptionPrintsOnlyTheUsage", three_files, {"-v", "README.TXT", "-h"}, usage_lines},
+    {"RightmostVersionOptionPrintsOnlyTheBanner", {"sub"}, three_files, {}, {"-h", "README.TXT", "-v"}, version_text},
+    {"RightmostHelpOptionPrintsOnlyTheUsage", {"sub"}, three_files, {}, {"-v", "README.TXT", "-h"}, usage_lines},
     {"MissingNameBetweenFilesAddsNothing",
-     three_files,
+     {"sub"}, three_files, {},
      {"README.TXT", "missing.txt", "GAME.EXE", "-s"},
      readme_line + game_line +
          "--- Total of 2 files, 21234 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n"},
     {"DirectoryArgumentIsSkipped",
-     three_files,
+     {"sub"}, three_files, {},
      {"README.TXT", "sub", "GAME.EXE", "-s"},
      readme_line + game_line +
          "--- Total of 2 files, 21234 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n"},
     {"TrailingSeparatorNamesNoFile",
-     three_files,
+     {"sub"}, three_files, {},
      {"README.TXT\\", "GAME.EXE/", "sub\\", "notes"},
      notes_line},
     {"SizesPastFourGigabytesKeepExactFigures",
-     {file("big1.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)), file("big2.iso", 3000000000, utc_time(2024, 2, 29, 13, 5))},
+     {},
+     {{"big1.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)}, {"big2.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)}},
+     {},
      {"big1.iso", "big2.iso", "-s"},
      "BIG1     ISO 3000000000   2-29-24   1:05p   546875 minutes,  1 seconds.\n"
      "BIG2     ISO 3000000000   2-29-24   1:05p   546875 minutes,  1 seconds.\n"
      "--- Total of 2 files, 6000000000 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 18229 hours, 10 minutes, 2 seconds.\n"},
     {"TwoDigitYearAndTwelveHourClock",
-     {file("Y1969", 0, utc_time(1969, 7, 20, 20, 17)),
-      file("Y1999", 0, utc_time(1999, 12, 31, 23, 59)),
-      file("MIDNIGHT", 0, utc_time(2000, 1, 1, 0, 0)),
-      file("MORNING", 0, utc_time(2000, 1, 1, 11, 59)),
-      file("NOON", 0, utc_time(2000, 1, 1, 12, 15)),
-      file("Y2040", 0, utc_time(2040, 2, 29, 13, 5)),
-      file("Y2100", 0, utc_time(2100, 3, 1, 0, 30))},
+     {},
+     {{"Y1969", 0, utc_time(1969, 7, 20, 20, 17)},
+      {"Y1999", 0, utc_time(1999, 12, 31, 23, 59)},
+      {"MIDNIGHT", 0, utc_time(2000, 1, 1, 0, 0)},
+      {"MORNING", 0, utc_time(2000, 1, 1, 11, 59)},
+      {"NOON", 0, utc_time(2000, 1, 1, 12, 15)},
+      {"Y2040", 0, utc_time(2040, 2, 29, 13, 5)},
+      {"Y2100", 0, utc_time(2100, 3, 1, 0, 30)}},
+     {},
      {"Y1969", "Y1999", "MIDNIGHT", "MORNING", "NOON", "Y2040", "Y2100"},
      "Y1969               0   7-20-69   8:17p     0 minutes,  1 seconds.\n"
      "Y1999               0  12-31-99  11:59p     0 minutes,  1 seconds.\n"
@@ -188,16 +156,20 @@ const ListingCase listing_cases[] = {
      "Y2040               0   2-29-40   1:05p     0 minutes,  1 seconds.\n"
      "Y2100               0   3-01-00  12:30a     0 minutes,  1 seconds.\n"},
     {"PosixTimeZoneRuleMovesTheShownHour",
-     {file("SUMMER", 0, utc_time(2024, 7, 4, 16, 30)),
-      file("WINTER", 0, utc_time(2024, 1, 15, 16, 30)),
-      file("NEWYEAR", 0, utc_time(2024, 1, 1, 3, 0))},
+     {},
+     {{"SUMMER", 0, utc_time(2024, 7, 4, 16, 30)},
+      {"WINTER", 0, utc_time(2024, 1, 15, 16, 30)},
+      {"NEWYEAR", 0, utc_time(2024, 1, 1, 3, 0)}},
+     {},
      {"SUMMER", "WINTER", "NEWYEAR"},
      "SUMMER              0   7-04-24  12:30p     0 minutes,  1 seconds.\n"
      "WINTER              0   1-15-24  11:30a     0 minutes,  1 seconds.\n"
      "NEWYEAR             0  12-31-23  10:00p     0 minutes,  1 seconds.\n",
      {"TZ=EST5EDT,M3.2.0,M11.1.0"}},
     {"NamesDifferingInCaseAreTwoFiles",
-     {file("Makefile", 100, utc_time(2024, 5, 1, 9, 0)), file("makefile", 200, utc_time(2024, 5, 2, 9, 0))},
+     {},
+     {{"Makefile", 100, utc_time(2024, 5, 1, 9, 0)}, {"makefile", 200, utc_time(2024, 5, 2, 9, 0)}},
+     {},
      {"Makefile", "makefile", "MAKEFILE", "-s"},
      // A spelling that is neither finds the first of them in byte order.
      "MAKEFILE          100   5-01-24   9:00a     0 minutes,  2 seconds.\n"
@@ -205,30 +177,40 @@ const ListingCase listing_cases[] = {
      "MAKEFILE          100   5-01-24   9:00a     0 minutes,  2 seconds.\n"
      "--- Total of 3 files, 400 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 0 minutes, 7 seconds.\n"},
-    {"TypedCaseFindsTheHostSpelling", {file("readme.txt", 1234, in_1986)}, {"README.TXT"}, readme_line},
+    {"TypedCaseFindsTheHostSpelling", {}, {{"readme.txt", 1234, in_1986}}, {}, {"README.TXT"}, readme_line},
     {"DosPathsReachTheHostFiles",
-     {directory("sub"), file("sub/readme.txt", 360000, utc_time(1999, 12, 31, 23, 59)), file("sub/x", 10, in_2024)},
+     {"sub"},
+     {{"sub/readme.txt", 360000, utc_time(1999, 12, 31, 23, 59)}, {"sub/x", 10, in_2024}},
+     {},
      {"sub\\readme.txt", "C:sub\\x", "C:<dir>/sub/x", "\\<dos-dir>\\SUB\\README.TXT"},
      "README   TXT   360000  12-31-99  11:59p    65 minutes, 38 seconds.\n"
      "X                  10   6-01-24   8:00a     0 minutes,  1 seconds.\n"
      "X                  10   6-01-24   8:00a     0 minutes,  1 seconds.\n"
      "README   TXT   360000  12-31-99  11:59p    65 minutes, 38 seconds.\n"},
     {"TrailingDotNamesTheFileWithoutExtension",
-     {file("README", 0, in_2024)},
+     {},
+     {{"README", 0, in_2024}},
+     {},
      {"README."},
      "README              0   6-01-24   8:00a     0 minutes,  1 seconds.\n"},
     {"SymbolicLinksAreFollowed",
-     {file("target.dat", 500, in_2024), symbolic_link("link.txt", "target.dat"), symbolic_link("broken", "nowhere")},
+     {},
+     {{"target.dat", 500, in_2024}},
+     {{"link.txt", "target.dat"}, {"broken", "nowhere"}},
      {"broken", "link.txt", "-s"},
      "LINK     TXT      500   6-01-24   8:00a     0 minutes,  6 seconds.\n"
      "--- Total of 1 files, 500 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 0 minutes, 6 seconds.\n"},
     {"HiddenFileNamedExactlyIsListed",
-     {file(".profile", 10, in_2024)},
+     {},
+     {{".profile", 10, in_2024}},
+     {},
      {".profile"},
      // The name ends before its first '.', so both fields are blank.
      "                   10   6-01-24   8:00a     0 minutes,  1 seconds.\n"},
     {"SizeModeReadsLeadingDigitsAndSkipsOverlongNumbers",
+     {},
+     {},
      {},
      {"-size", "0", "12K",
       "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
@@ -239,6 +221,8 @@ const ListingCase listing_cases[] = {
      "--- Total of 3 files, 1998 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 0 minutes, 24 seconds.\n"},
     {"SizeModeLargestSizeIsExactAndTotalsSaturate",
+     {},
+     {},
      {},
      {"-size", "9223372036854775807", "9223372036854775808", "0000000000000000000000000012"},
      "File size 9223372036854775807, 1681343860884985 minutes, 10 seconds.\n"
@@ -252,18 +236,13 @@ TEST(Listing, WholeOutputForEachCase)
     for (const ListingCase& row : listing_cases) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        build_tree(dir.path, row.tree);
+        make_tree(dir, row.directories, row.files, row.links);
         RunRequest request;
         request.directory = dir.path;
         for (const std::string& argument : row.arguments)
             request.arguments.push_back(with_directory(argument, dir.path));
         request.environment = row.environment;
-        const RunResult run = run_program(request);
-        EXPECT_FALSE(run.timed_out);
-        EXPECT_EQ(run.out, row.expected);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.signal, 0);
+        expect_run(run_program(request), row.expected, 0);
     }
 }
 

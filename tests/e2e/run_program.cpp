@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -284,19 +285,86 @@ RunResult run_in_directory(const std::string& directory, const std::vector<std::
 }
 
 void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
-               const std::vector<PlannedFile>& files)
+               const std::vector<PlannedFile>& files, const std::vector<PlannedLink>& links)
 {
     for (const std::string& directory : directories)
         make_directory(root.path + "/" + directory);
     for (const PlannedFile& file : files)
         make_file(root.path + "/" + file.path, file.size, file.changed);
+    for (const PlannedLink& link : links) {
+        const std::string path = root.path + "/" + link.path;
+        if (symlink(link.target.c_str(), path.c_str()) != 0)
+            throw std::runtime_error("cannot link " + path);
+    }
 }
 
-void expect_run(const RunResult& run, const std::string& out, int status)
+std::string numbered_name(int number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d", number);
+    return name;
+}
+
+std::vector<std::string> make_numbered_files(const std::string& root, int count, const std::set<int>& missing,
+                                             const std::set<int>& directories)
+{
+    std::vector<std::string> names;
+    for (int number = 1; number <= count; ++number) {
+        names.push_back(numbered_name(number));
+        const std::string path = root + "/" + names.back();
+        if (directories.count(number) != 0)
+            make_directory(path);
+        else if (missing.count(number) == 0)
+            make_file(path, 0, utc_time(2024, 6, 1, 8, 0));
+    }
+    return names;
+}
+
+std::vector<std::string> paged(const std::vector<std::string>& names)
+{
+    std::vector<std::string> arguments = {"-p"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return arguments;
+}
+
+std::string numbered_lines(int first, int last, const std::set<int>& absent)
+{
+    std::string lines;
+    for (int number = first; number <= last; ++number) {
+        if (absent.count(number) == 0)
+            lines += numbered_name(number) + "                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+    }
+    return lines;
+}
+
+namespace {
+
+const char setpriv_path[] = "/usr/bin/setpriv";
+
+} // namespace
+
+RunRequest unprivileged_request(const std::string& directory, const std::vector<std::string>& arguments)
+{
+    RunRequest request;
+    request.directory = directory;
+    if (geteuid() == 0) {
+        request.program = setpriv_path;
+        request.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", xfertime_path()};
+    }
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    return request;
+}
+
+bool can_run_unprivileged()
+{
+    return geteuid() != 0 || access(setpriv_path, X_OK) == 0;
+}
+
+void expect_run(const RunResult& run, const std::string& out, int status, const std::string& err)
 {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.status, status);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, err);
 }

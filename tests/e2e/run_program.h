@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,33 @@ struct PlannedFile {
     time_t changed;
 };
 
-// Makes the directories (in order, so parents first), then the files, under `root`.
+// A symbolic link for make_tree: its path relative to the tree's root and what
+// it points to, as the link holds it.
+struct PlannedLink {
+    std::string path;
+    std::string target;
+};
+
+// Makes the directories (in order, so parents first), then the files, then the
+// links, under `root`.
 void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
-               const std::vector<PlannedFile>& files);
+               const std::vector<PlannedFile>& files, const std::vector<PlannedLink>& links = {});
+
+// Numbered files for paging: F01, F02, ... in the order of their numbers.
+std::string numbered_name(int number);
+
+// Makes F01 to F<count> under `root`: empty files changed at 1 June 2024, 08:00
+// UTC, except the numbers in `missing` (no entry at all) and in `directories`
+// (a directory instead). Returns the names F01 to F<count>, for a command line.
+std::vector<std::string> make_numbered_files(const std::string& root, int count, const std::set<int>& missing = {},
+                                             const std::set<int>& directories = {});
+
+// "-p" followed by `names`: the arguments of a paged listing of them.
+std::vector<std::string> paged(const std::vector<std::string>& names);
+
+// The listing lines of the numbered files `first` to `last`, in UTC, leaving out
+// the numbers in `absent`.
+std::string numbered_lines(int first, int last, const std::set<int>& absent = {});
 
 struct RunRequest {
     std::vector<std::string> arguments; // after the program's name
@@ -72,6 +97,14 @@ std::string xfertime_path();
 // in front of the built program. Tests that depend on exact timing may skip then.
 bool running_under_wrapper();
 
-// Expects a run that ended by itself in time with exactly this standard output
-// and status and nothing on standard error.
-void expect_run(const RunResult& run, const std::string& out, int status);
+// A request that runs the built program in `directory` as whoever runs the
+// tests, or, when that is root (who may read any directory), as the user nobody
+// through setpriv. That user must be able to reach `directory`.
+RunRequest unprivileged_request(const std::string& directory, const std::vector<std::string>& arguments);
+
+// False only when the tests run as root and setpriv is missing.
+bool can_run_unprivileged();
+
+// Expects a run that ended by itself in time with exactly this standard output,
+// status and standard error.
+void expect_run(const RunResult& run, const std::string& out, int status, const std::string& err = "");

@@ -48,12 +48,7 @@ TEST(Streams, FailedWriteIsReportedOnceAndFailsTheRun)
             request.close_output = true;
         else
             request.output_file = "/dev/full";
-        const RunResult run = run_program(request);
-        EXPECT_FALSE(run.timed_out);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, row.expected_error);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.signal, 0);
+        expect_run(run_program(request), "", 1, row.expected_error);
     }
 }
 
@@ -71,10 +66,7 @@ TEST(Streams, PromptThatCannotBeShownDoesNotWaitForAKey)
     make_file(dir.path + "/a.txt", 0, utc_time(2024, 6, 1, 8, 0));
     request.output_file = "/dev/full";
     request.time_limit_seconds = 5;
-    const RunResult run = run_program(request);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.err, "xfertime: write error: No space left on device\n");
-    EXPECT_EQ(run.status, 1);
+    expect_run(run_program(request), "", 1, "xfertime: write error: No space left on device\n");
 }
 
 TEST(Streams, ReaderClosingThePipeEndsTheRunQuietly)

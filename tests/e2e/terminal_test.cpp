@@ -201,33 +201,6 @@ std::string as_terminal_shows(const std::string& text)
     return shown;
 }
 
-std::string numbered_name(int number)
-{
-    char name[8];
-    std::snprintf(name, sizeof name, "F%02d", number);
-    return name;
-}
-
-// F01 to F<count>, empty, changed at 1 June 2024, 08:00 UTC; returns the
-// arguments "-p F01 ... F<count>".
-std::vector<std::string> make_numbered_files(const std::string& root, int count)
-{
-    std::vector<std::string> arguments = {"-p"};
-    for (int number = 1; number <= count; ++number) {
-        make_file(root + "/" + numbered_name(number), 0, utc_time(2024, 6, 1, 8, 0));
-        arguments.push_back(numbered_name(number));
-    }
-    return arguments;
-}
-
-std::string lines_for(int first, int last)
-{
-    std::string lines;
-    for (int number = first; number <= last; ++number)
-        lines += numbered_name(number) + "                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
-    return lines;
-}
-
 void expect_same_settings(const termios& before, const termios& after)
 {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -270,7 +243,7 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
     for (const KeysAtFirstPrompt& row : cases) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        const std::vector<std::string> arguments = make_numbered_files(dir.path, 50);
+        const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 50));
         TerminalRun run;
         ASSERT_TRUE(open_terminal(run));
         termios before{};
@@ -279,12 +252,12 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
         ASSERT_NE(before.c_lflag & ECHO, 0u);
         ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
-        const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
         ASSERT_EQ(shown_after(run, first_page), first_page);
         ASSERT_TRUE(waiting_for_key(run));
         type_keys(run, row.keys);
 
-        const std::string second_page = first_page + "\r" + as_terminal_shows(lines_for(24, 46)) + prompt;
+        const std::string second_page = first_page + "\r" + as_terminal_shows(numbered_lines(24, 46)) + prompt;
         if (row.second_prompt_waits) {
             ASSERT_EQ(shown_after(run, second_page), second_page);
             ASSERT_TRUE(waiting_for_key(run));
@@ -295,14 +268,14 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
             EXPECT_TRUE(still_running(run));
             type_keys(run, "x");
         }
-        expect_finished(run, second_page + "\r" + as_terminal_shows(lines_for(47, 50)), before);
+        expect_finished(run, second_page + "\r" + as_terminal_shows(numbered_lines(47, 50)), before);
     }
 }
 
 TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
 {
     ScratchDirectory dir;
-    const std::vector<std::string> arguments = make_numbered_files(dir.path, 25);
+    const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
     TerminalRun run;
     ASSERT_TRUE(open_terminal(run));
     termios before{};
@@ -310,7 +283,7 @@ TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
     ASSERT_NE(before.c_lflag & ISIG, 0u);
     ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
-    const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
     ASSERT_EQ(shown_after(run, first_page), first_page);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "\x03");
@@ -389,7 +362,7 @@ bool becomes_stopped(pid_t process)
 TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
 {
     ScratchDirectory dir;
-    const std::vector<std::string> arguments = make_numbered_files(dir.path, 25);
+    const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
     TerminalRun run;
     ASSERT_TRUE(open_terminal(run));
     termios before{};
@@ -397,7 +370,7 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     const pid_t job = start_as_job(run, dir.path, arguments);
     ASSERT_GT(job, 0);
 
-    const std::string first_page = as_terminal_shows(lines_for(1, 23)) + prompt;
+    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
     ASSERT_EQ(shown_after(run, first_page), first_page);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "\x1a");
@@ -410,7 +383,7 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     ASSERT_EQ(kill(job, SIGCONT), 0);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    expect_finished(run, first_page + "\r" + as_terminal_shows(lines_for(24, 25)), before);
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
 }
 
 TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
@@ -430,10 +403,10 @@ TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
     EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
 
     // Written elsewhere than to a terminal, the names keep their bytes.
-    const RunResult piped = run_in_directory(dir.path, names);
-    EXPECT_EQ(piped.out, "A\x01" "B      TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n"
-                         "C\x7f" "D                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n");
-    EXPECT_EQ(piped.status, 0);
+    expect_run(run_in_directory(dir.path, names),
+               "A\x01" "B      TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n"
+               "C\x7f" "D                 0   6-01-24   8:00a     0 minutes,  1 seconds.\n",
+               0);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // expands it.
 #include "run_program.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -227,25 +226,13 @@ TEST(Wildcards, EntriesThatAreNeitherFilesNorDirectoriesAreLeftOut)
 
 TEST(Wildcards, UnreadableDirectoryYieldsNoMatches)
 {
-    if (access("/usr/bin/setpriv", X_OK) != 0)
+    if (!can_run_unprivileged())
         GTEST_SKIP() << "setpriv is missing, so the program cannot be run as an unprivileged user";
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can start the program as another user";
     ScratchDirectory dir;
     make_tree(dir, {"locked"}, {{"A.TXT", 1280, march_1986}, {"locked/B.TXT", 2560, december_2026}});
-    // The unprivileged user must reach the scratch directory and a program it may run.
-    const std::string program = dir.path + "/xfertime";
-    std::filesystem::copy_file(xfertime_path(), program);
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
     ASSERT_EQ(chmod((dir.path + "/locked").c_str(), 0), 0);
-
-    RunRequest request;
-    request.program = "/usr/bin/setpriv";
-    request.directory = dir.path;
-    request.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", program,
-                         "locked\\*.*",   "LOCKED/*.TXT",   "A.TXT"};
-    const RunResult run = run_program(request);
+    const RunResult run = run_program(unprivileged_request(dir.path, {"locked\\*.*", "LOCKED/*.TXT", "A.TXT"}));
     chmod((dir.path + "/locked").c_str(), 0755);
     expect_run(run, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 0);
 }
