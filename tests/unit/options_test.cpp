@@ -161,7 +161,7 @@ TEST(RunXfertime, VersionBannerIsTwoLinesWithNameAndVersion)
     const size_t first_line_end = banner.find('\n');
     ASSERT_NE(first_line_end, std::string::npos);
     EXPECT_EQ(banner.rfind("XFERTIME", 0), 0u);
-    EXPECT_NE(banner.substr(0, first_line_end).find("v1.20"), std::string::npos);
+    EXPECT_NE(banner.substr(0, first_line_end).find("v" XFERTIME_VERSION " "), std::string::npos);
     EXPECT_GT(banner.size(), first_line_end + 1);
     EXPECT_EQ(banner.find('\n', first_line_end + 1), banner.size() - 1);
 }
