@@ -113,7 +113,9 @@ TEST(ListFileEntry, DateAndTwelveHourClock)
     static const ClockRow rows[] = {
         {"year from 2000 on keeps two digits", {126, 0, 1, 9, 0}, " 1-01-26", " 9:00a"},
         {"year 2000 shows as 00", {100, 11, 31, 9, 0}, "12-31-00", " 9:00a"},
-        {"year before 1900 is never negative", {-1, 6, 4, 9, 0}, " 7-04-99", " 9:00a"},
+        {"year before 1900 keeps its last two digits", {-1, 6, 4, 9, 0}, " 7-04-99", " 9:00a"},
+        // 1 BC, year 0 as astronomers and the C library count: two digits, no minus sign.
+        {"year before year 1 is never negative", {-1901, 6, 4, 9, 0}, " 7-04-99", " 9:00a"},
         {"half past midnight", {86, 2, 5, 0, 30}, " 3-05-86", "12:30a"},
         {"last minute of the morning", {86, 2, 5, 11, 59}, " 3-05-86", "11:59a"},
         {"past noon", {86, 2, 5, 12, 15}, " 3-05-86", "12:15p"},
