@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,23 +73,69 @@ TEST(Streams, PromptThatCannotBeShownDoesNotWaitForAKey)
     expect_run(run_program(request), "", 1, "xfertime: write error: No space left on device\n");
 }
 
+// Gives SIGPIPE this action in the test for as long as the value lives, so that
+// the program inherits it.
+struct PipeSignalAction {
+    struct sigaction previous {};
+    explicit PipeSignalAction(void (*handler)(int))
+    {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigaction(SIGPIPE, &action, &previous);
+    }
+    ~PipeSignalAction() { sigaction(SIGPIPE, &previous, nullptr); }
+    PipeSignalAction(const PipeSignalAction&) = delete;
+    PipeSignalAction& operator=(const PipeSignalAction&) = delete;
+};
+
+// The program's standard output is a FIFO whose reader takes the first line and
+// goes away; the rest of a long size table has nowhere to go. The program ends
+// by SIGPIPE, as a filter does, with nothing on standard error, whether its
+// parent left SIGPIPE at its default or ignored it.
 TEST(Streams, ReaderClosingThePipeEndsTheRunQuietly)
 {
-    ScratchDirectory dir;
-    RunRequest request;
-    request.directory = dir.path;
-    request.program = "/bin/sh";
-    // The shell reports the program's own status on standard error, after
-    // whatever the program itself wrote there.
-    request.arguments = {"-c", "{ \"$0\" -size \"$@\"; echo \"status $?\" >&2; } | head -1", xfertime_path()};
-    const std::vector<std::string> sizes = many_sizes(100000);
-    request.arguments.insert(request.arguments.end(), sizes.begin(), sizes.end());
-    const RunResult run = run_program(request);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.out, "File size  1000000, 182 minutes, 18 seconds.\n");
-    const std::string killed_by_pipe = "status " + std::to_string(128 + SIGPIPE) + "\n";
-    EXPECT_TRUE(run.err == killed_by_pipe || run.err == "status 0\n") << run.err;
-    EXPECT_EQ(run.status, 0);
+    const struct {
+        const char* name;
+        void (*parent_action)(int);
+    } rows[] = {
+        {"ParentLeavesSigpipeAtItsDefault", SIG_DFL},
+        {"ParentIgnoresSigpipe", SIG_IGN},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        const std::string fifo = dir.path + "/reader.pipe";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::string first_line;
+        std::thread reader([&] {
+            const int descriptor = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+            char byte = 0;
+            while (descriptor >= 0 && first_line.find('\n') == std::string::npos && read(descriptor, &byte, 1) == 1)
+                first_line += byte;
+            if (descriptor >= 0)
+                close(descriptor);
+        });
+        RunRequest request;
+        request.directory = dir.path;
+        request.arguments = {"-size"};
+        const std::vector<std::string> sizes = many_sizes(100000);
+        request.arguments.insert(request.arguments.end(), sizes.begin(), sizes.end());
+        request.output_file = fifo;
+        RunResult run;
+        {
+            const PipeSignalAction action(row.parent_action);
+            run = run_program(request);
+        }
+        // A reader still waiting for a writer is let go.
+        const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (release >= 0)
+            close(release);
+        reader.join();
+        EXPECT_EQ(first_line, "File size  1000000, 182 minutes, 18 seconds.\n");
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.signal, SIGPIPE);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 } // namespace
