@@ -1,5 +1,8 @@
 // The run's formatted printing writes what printf would, for every format the
-// reports use and for texts longer than its line buffer.
+// reports use and for texts longer than its line buffer. print_output hands its
+// format to the C library's vsnprintf today, so these rows check that library,
+// not code of ours; they stay as the rows a faster formatter of the listing's
+// conversions will have to match against snprintf when it replaces it.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
