@@ -272,6 +272,46 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
     }
 }
 
+// The write calls a process has made so far, as the kernel counts them in
+// /proc/<pid>/io, or -1 where the kernel keeps no such count.
+long write_calls(pid_t process)
+{
+    FILE* io = std::fopen(("/proc/" + std::to_string(process) + "/io").c_str(), "r");
+    if (io == nullptr)
+        return -1;
+    long calls = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io) != nullptr) {
+        if (std::sscanf(line, "syscw: %ld", &calls) == 1)
+            break;
+    }
+    std::fclose(io);
+    return calls;
+}
+
+// A person watching sees each line as soon as it is printed: on a terminal the
+// program does not gather its lines into one write, as it does elsewhere.
+TEST(Terminal, EachLineIsWrittenAsSoonAsItIsPrinted)
+{
+    if (write_calls(getpid()) < 0)
+        GTEST_SKIP() << "this kernel does not count write calls in /proc/<pid>/io";
+    ScratchDirectory dir;
+    const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    termios before{};
+    ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+    ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
+
+    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
+    ASSERT_EQ(shown_after(run, first_page), first_page);
+    ASSERT_TRUE(waiting_for_key(run));
+    // The 23 lines and the prompt, one write each at least.
+    EXPECT_GE(write_calls(run.child), 24);
+    type_keys(run, "x");
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
+}
+
 TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
 {
     ScratchDirectory dir;
