@@ -177,6 +177,14 @@ const ListingCase listing_cases[] = {
      "MAKEFILE          100   5-01-24   9:00a     0 minutes,  2 seconds.\n"
      "--- Total of 3 files, 400 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 0 minutes, 7 seconds.\n"},
+    // '-' and '--' are options that match nothing, never names, whatever the
+    // directory holds.
+    {"DashesAreOptionsEvenBesideFilesOfThatName",
+     {},
+     {{"-", 10, in_2024}, {"--", 20, in_2024}, {"README.TXT", 1234, in_1986}},
+     {},
+     {"-", "README.TXT", "--"},
+     readme_line},
     {"TypedCaseFindsTheHostSpelling", {}, {{"readme.txt", 1234, in_1986}}, {}, {"README.TXT"}, readme_line},
     {"DosPathsReachTheHostFiles",
      {"sub"},
