@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -136,6 +137,73 @@ TEST(Streams, ReaderClosingThePipeEndsTheRunQuietly)
         EXPECT_EQ(run.signal, SIGPIPE);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// What a process's descriptor is open on, as /proc shows it, or "" when closed.
+std::string descriptor_target(pid_t process, int descriptor)
+{
+    const std::string link = "/proc/" + std::to_string(process) + "/fd/" + std::to_string(descriptor);
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+// Started with standard input and standard error closed, the program runs with
+// both open on /dev/null, so that no file it opens can take their place. It is
+// looked at while it waits to write the rest of a long size table.
+TEST(Streams, ClosedStandardDescriptorsAreOpenOnTheNullDevice)
+{
+    ScratchDirectory dir;
+    const std::string fifo = dir.path + "/screen.pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int count = 5000; // far more text than the FIFO holds
+    std::string table;
+    for (int i = 0; i < count; ++i)
+        table += "File size  1000000, 182 minutes, 18 seconds.\n";
+    table += "--- Total of 5000 files, 5000000000 bytes.\n"
+             "--- Xmodem transmit time (1200 baud) is: 15191 hours, 40 minutes, 0 seconds.\n";
+
+    RunRequest request;
+    request.directory = dir.path;
+    request.program = "/bin/sh";
+    // The shell notes its process id, then becomes the program with the two closed.
+    request.arguments = {"-c", "echo $$ >pid && exec \"$0\" -size \"$@\" <&- 2>&-", xfertime_path()};
+    const std::vector<std::string> sizes = many_sizes(count);
+    request.arguments.insert(request.arguments.end(), sizes.begin(), sizes.end());
+    request.output_file = fifo;
+
+    std::string shown, standard_input, standard_error;
+    std::thread watcher([&] {
+        const int screen = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (screen < 0)
+            return;
+        char buffer[65536];
+        // The first byte shows that the program is past its start-up; the rest
+        // of the table holds it in a write until it is read.
+        ssize_t got = read(screen, buffer, 1);
+        if (got == 1) {
+            shown.assign(buffer, 1);
+            std::ifstream pid_file(dir.path + "/pid");
+            pid_t program = 0;
+            if (pid_file >> program) {
+                standard_input = descriptor_target(program, STDIN_FILENO);
+                standard_error = descriptor_target(program, STDERR_FILENO);
+            }
+        }
+        while ((got = read(screen, buffer, sizeof buffer)) > 0)
+            shown.append(buffer, static_cast<size_t>(got));
+        close(screen);
+    });
+    const RunResult run = run_program(request);
+    // A watcher still waiting for a writer is let go.
+    const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0)
+        close(release);
+    watcher.join();
+    EXPECT_EQ(standard_input, "/dev/null");
+    EXPECT_EQ(standard_error, "/dev/null");
+    EXPECT_EQ(shown, table);
+    expect_run(run, "", 0);
 }
 
 } // namespace
