@@ -265,10 +265,8 @@ TEST(HostileNames, FileChangedBetweenExpansionAndStatusIsTakenAsItIsThen)
         close(key_end);
         close(screen_end);
         EXPECT_TRUE(changed);
-        EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(screen, listed + "Strike a key when ready . . .\r" + row.last_line);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        expect_run(run, "", 0);
     }
 }
 
