@@ -89,11 +89,11 @@ std::vector<std::string> offered_options(char lead)
 void make_names(const ScratchDirectory& dir)
 {
     const time_t changed = utc_time(2026, 3, 5, 14, 7);
-    make_file(dir.path + "/notes.txt", 100, changed);
-    make_file(dir.path + "/NOTES.BAK", 100, changed);
-    make_file(dir.path + "/numbers.dat", 100, changed);
-    make_file(dir.path + "/two words.txt", 100, changed);
-    make_directory(dir.path + "/nested");
+    make_tree(dir, {"nested"},
+              {{"notes.txt", 100, changed},
+               {"NOTES.BAK", 100, changed},
+               {"numbers.dat", 100, changed},
+               {"two words.txt", 100, changed}});
 }
 
 TEST(BashCompletionFile, RegistersTheFunctionForTheProgram)
