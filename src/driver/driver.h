@@ -33,16 +33,18 @@ inline int64_t saturating_add(int64_t total, int64_t amount)
     return amount > most - total ? most : total + amount;
 }
 
-enum class OptionOutcome { applied, ignored, show_version, show_usage };
+enum class OptionOutcome { applied, ignored, show_version, show_usage, show_help };
 
-// Applies one argument that begins with '-'. Matching ignores the case of A to Z
-// and is whole-string: a near miss such as "-summary" is ignored.
+// Applies one argument that begins with '-' through the option table, whose
+// words are those of startup/option_words.h. Matching ignores the case of A to Z
+// and is whole-string: a near miss such as "-summary" or "--s" is ignored.
 OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
 
-// Turns a leading '/' of every argument into '-', then applies the options from
-// the last argument to the first, so that the one nearer the start wins. Stops
-// at the first version or usage option reached and returns it; otherwise
-// returns applied.
+// Turns the leading '/' of every argument that names an option that way into
+// '-' (any other argument beginning with '/' is an absolute path and stays as
+// it is), then applies the options from the last argument to the first, so that
+// the one nearer the start wins. Stops at the first version, usage or help
+// option reached and returns it; otherwise returns applied.
 OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings);
 
 // The option words in the order the table tries them, so that the manual page
@@ -50,6 +52,8 @@ OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& se
 std::vector<std::string> option_words();
 
 extern const char usage_text[];
+// What --help prints after the usage text.
+extern const char help_summary[];
 extern const char version_banner[];
 
 // Runs the program over the expanded argument list (element 0 is the program's

@@ -2,6 +2,7 @@
 // totals or, when nothing was counted, the re-run.
 #include "driver/driver.h"
 #include "report/report.h"
+#include "startup/option_words.h"
 
 namespace {
 
@@ -56,14 +57,15 @@ void run_listing(const std::vector<std::string>& arguments, const RunSettings& s
 OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings)
 {
     for (size_t i = arguments.size(); i-- > 1;) {
-        if (!arguments[i].empty() && arguments[i][0] == '/')
+        if (slash_starts_option(arguments[i]))
             arguments[i][0] = '-';
     }
     for (size_t i = arguments.size(); i-- > 1;) {
         if (arguments[i].empty() || arguments[i][0] != '-')
             continue;
         const OptionOutcome outcome = apply_option(arguments[i], settings);
-        if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage)
+        if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage ||
+            outcome == OptionOutcome::show_help)
             return outcome;
     }
     return OptionOutcome::applied;
@@ -78,6 +80,9 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out)
         return 0;
     case OptionOutcome::show_usage:
         append_output(out, usage_text);
+        return 0;
+    case OptionOutcome::show_help:
+        append_output(out, std::string(usage_text) + help_summary);
         return 0;
     case OptionOutcome::applied:
     case OptionOutcome::ignored:

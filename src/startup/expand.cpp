@@ -1,5 +1,6 @@
 // Wildcard expansion over the host's directories.
 #include "platform/platform.h"
+#include "startup/option_words.h"
 #include "startup/startup.h"
 
 #include <new>
@@ -12,14 +13,13 @@ bool is_quoted(const std::string& argument)
 }
 
 // The end of the pattern's directory part: one past the last '\', ':' or '/'
-// before its first wildcard, or 0. A '/' at the very start marks an option,
-// not the root.
+// before its first wildcard, or 0. A '/' at the very start is the root.
 size_t directory_part_length(const std::string& pattern, char& separator)
 {
     const size_t first_wildcard = pattern.find_first_of("*?");
     for (size_t i = first_wildcard; i > 0; --i) {
         const char c = pattern[i - 1];
-        if (c == '\\' || c == ':' || (c == '/' && i - 1 > 0)) {
+        if (c == '\\' || c == ':' || c == '/') {
             separator = c;
             return i;
         }
@@ -61,6 +61,11 @@ void expand_pattern(const std::string& pattern, std::vector<std::string>& expand
 
 } // namespace
 
+bool is_wildcard_pattern(const std::string& argument)
+{
+    return argument.find_first_of("*?") != std::string::npos && !slash_starts_option(argument);
+}
+
 std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments)
 {
     try {
@@ -70,7 +75,7 @@ std::vector<std::string> expand_arguments(const std::vector<std::string>& argume
             const std::string& argument = arguments[i];
             if (i != 0 && is_quoted(argument))
                 expanded.push_back(argument.substr(1, argument.size() - 2));
-            else if (i == 0 || argument.find_first_of("*?") == std::string::npos)
+            else if (i == 0 || !is_wildcard_pattern(argument))
                 expanded.push_back(argument);
             else
                 expand_pattern(argument, expanded);

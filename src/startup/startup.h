@@ -16,8 +16,15 @@ std::vector<std::string> split_command_line(const std::string& line);
 // '*' matches the rest of its field, '?' one character or the field's end.
 bool matches_dos_pattern(const std::string& pattern, const std::string& name);
 
+// Whether the expansion takes an unquoted argument as a pattern: it holds '*' or
+// '?' and is not an option written with '/' ("/?" is the usage option; "-?" is
+// a pattern like any other).
+bool is_wildcard_pattern(const std::string& argument);
+
 // The argument list the run receives: quoted arguments lose their quotes and are
-// never expanded; a pattern is replaced by its matches, sorted by their bytes, or
-// stays as typed when nothing matches. Element 0 passes unchanged. If memory runs
-// out, the arguments come back unexpanded.
+// never expanded; a pattern is replaced by its matches, sorted by their bytes,
+// or stays as typed when nothing matches. A pattern's directory part runs to the
+// last '\', ':' or '/' before its first wildcard, a leading '/' being the root.
+// Element 0 passes unchanged. If memory runs out, the arguments come back
+// unexpanded.
 std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments);

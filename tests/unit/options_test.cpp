@@ -86,11 +86,14 @@ TEST(ApplyOption, EveryTableEntry)
         {"-s", defaults, OptionOutcome::applied, with_summary()},
         {"-recurse", defaults, OptionOutcome::applied, with_rerun()},
         {"-size", defaults, OptionOutcome::applied, with_size_mode()},
+        {"--help", defaults, OptionOutcome::show_help, defaults},
+        {"--version", defaults, OptionOutcome::show_version, defaults},
         // Letters match without case.
         {"-X", settings_with(Protocol::kermit, 1200), OptionOutcome::applied, defaults},
         {"-SIZE", defaults, OptionOutcome::applied, with_size_mode()},
         {"-V", defaults, OptionOutcome::show_version, defaults},
         {"-ReCuRsE", defaults, OptionOutcome::applied, with_rerun()},
+        {"--HELP", defaults, OptionOutcome::show_help, defaults},
         // Near misses match nothing and change nothing.
         {"-summary", defaults, OptionOutcome::ignored, defaults},
         {"-sizes", defaults, OptionOutcome::ignored, defaults},
@@ -101,6 +104,10 @@ TEST(ApplyOption, EveryTableEntry)
         {"--", defaults, OptionOutcome::ignored, defaults},
         {"--s", defaults, OptionOutcome::ignored, defaults},
         {"-s ", defaults, OptionOutcome::ignored, defaults},
+        {"--helps", defaults, OptionOutcome::ignored, defaults},
+        {"--summary", defaults, OptionOutcome::ignored, defaults},
+        {"--v", defaults, OptionOutcome::ignored, defaults},
+        {"-help", defaults, OptionOutcome::ignored, defaults},
     };
     for (const OptionRow& row : rows) {
         SCOPED_TRACE(row.argument);
@@ -110,10 +117,50 @@ TEST(ApplyOption, EveryTableEntry)
     }
 }
 
+// An argument that begins with '/' becomes an option only when, so read, it is
+// one of the option words; every other one is a path and is left as it is.
+TEST(ApplyOptions, LeadingSlashMakesAnOptionOnlyOfAnOptionWord)
+{
+    std::vector<std::string> arguments = {"/usr/bin/xfertime", "/S", "/etc/passwd", "/", "/size", "/Y",
+                                          "/var/log/*.LOG", "/summary", "/x/", "//s"};
+    RunSettings settings;
+    EXPECT_EQ(apply_options(arguments, settings), OptionOutcome::applied);
+    const std::vector<std::string> expected = {"/usr/bin/xfertime", "-S", "/etc/passwd", "/", "-size", "-Y",
+                                               "/var/log/*.LOG", "/summary", "/x/", "//s"};
+    EXPECT_EQ(arguments, expected);
+    RunSettings changed;
+    changed.summary = true;
+    changed.size_mode = true;
+    changed.protocol = Protocol::ymodem;
+    expect_same_settings(settings, changed);
+}
+
+TEST(ApplyOptions, SlashQuestionMarkAndLongOptionsEndTheRun)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        OptionOutcome outcome;
+    } rows[] = {
+        {"slash question mark is the usage", {"", "A.TXT", "/?"}, OptionOutcome::show_usage},
+        {"rightmost of --help and -v decides: help", {"", "-v", "--help"}, OptionOutcome::show_help},
+        {"rightmost of -v and --help decides: version", {"", "--help", "-v"}, OptionOutcome::show_version},
+        {"rightmost of --version and -h decides: usage", {"", "--version", "-h"}, OptionOutcome::show_usage},
+        {"rightmost of -h and --version decides: version", {"", "-h", "--version"}, OptionOutcome::show_version},
+        {"a path beside them is no option", {"", "/h/elp"}, OptionOutcome::applied},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = row.arguments;
+        RunSettings settings;
+        EXPECT_EQ(apply_options(arguments, settings), row.outcome);
+    }
+}
+
 struct RunRow {
     const char* name;
     std::vector<std::string> arguments;
-    const char* printed;
+    std::string printed;
 };
 
 // Size mode prints without touching the host, and its totals block names the
@@ -145,6 +192,7 @@ TEST(RunXfertime, OptionsApplyFromRightToLeft)
          "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
          "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n"},
         {"rightmost of -h and -v decides: version", {"xfertime", "-h", "-size", "0", "-v"}, version_banner},
+        {"--version prints the banner", {"xfertime", "--version"}, version_banner},
     };
     for (const RunRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,6 +201,25 @@ TEST(RunXfertime, OptionsApplyFromRightToLeft)
         EXPECT_EQ(run_xfertime(arguments, out), 0);
         EXPECT_EQ(out.pending, row.printed);
     }
+}
+
+// The summary --help adds names every option a user gives, each protocol by
+// its name, and where to read more.
+TEST(RunXfertime, HelpSummaryNamesTheOptionsAndTheManualPage)
+{
+    std::vector<std::string> arguments = {"xfertime", "--help"};
+    Output out;
+    EXPECT_EQ(run_xfertime(arguments, out), 0);
+    ASSERT_EQ(out.pending.rfind(usage_text, 0), 0u);
+    const std::string summary = out.pending.substr(std::string(usage_text).size());
+    const char* mentioned[] = {"-x Xmodem", "-r Rxmodem", "-t Telink", "-y Ymodem", "-k Kermit", "-300",
+                               "-1200",     "-2400",      "-4800",     "-9600",     "-19200",    "  -s ",
+                               "  -p ",     "  -size ",   "  -v ",     "'/'",       "ignore case"};
+    for (const char* text : mentioned) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(summary.find(text), std::string::npos);
+    }
+    EXPECT_TRUE(summary.ends_with("\nSee 'man xfertime'.\n"));
 }
 
 TEST(RunXfertime, VersionBannerIsTwoLinesWithNameAndVersion)
