@@ -43,6 +43,13 @@ FileStatus query_file_status(const std::string& name);
 // read at most once per run; the result stays valid for the rest of the run.
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part);
 
+// The columns a character takes on a terminal, as the C library's wcwidth gives
+// it under the C.UTF-8 locale whatever the user's locale: 2 for an East Asian
+// wide character, 0 for a combining mark, -1 for one that is unprintable (a
+// control character, U+0085). Without that locale on the host, -1 for the C0
+// and C1 controls and 1 for every other character.
+int character_width(char32_t code_point);
+
 bool standard_output_is_terminal();
 
 // Writes all of `data` to standard output; returns 0 or the errno of the failure.
@@ -72,9 +79,9 @@ void prepare_standard_streams();
 [[noreturn]] void exit_process(int status);
 
 // Standard output of the run, buffered here. On a terminal every print is written
-// at once (and the reports show control bytes in names as '?'); elsewhere the text
-// is written in large blocks and at flush_output. After the first failed write
-// nothing more is written and write_error holds its errno.
+// at once (and the reports show what a terminal cannot print in names as '?');
+// elsewhere the text is written in large blocks and at flush_output. After the
+// first failed write nothing more is written and write_error holds its errno.
 struct Output {
     std::string pending;
     bool to_terminal = false;

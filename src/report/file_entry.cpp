@@ -1,7 +1,9 @@
 // One line of the file listing.
 #include "report/report.h"
+#include "text/utf8.h"
 
 #include <cinttypes>
+#include <string_view>
 
 namespace {
 
@@ -10,21 +12,73 @@ bool is_separator(char c)
     return c == '\\' || c == ':' || c == '/';
 }
 
-std::string blank_filled(const std::string& text, size_t start, size_t length, size_t width)
+bool is_ascii(std::string_view text)
 {
-    std::string field = text.substr(start, std::min(length, width));
-    field.resize(width, ' ');
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Columns a character of a name takes: a stray byte and an unprintable
+// character are shown as one column (as the '?' a terminal gets for them).
+size_t columns_of(const Utf8Character& character)
+{
+    if (!character.well_formed || character.code_point < 0x80)
+        return 1;
+    const int width = character_width(character.code_point);
+    return width < 0 ? 1 : static_cast<size_t>(width);
+}
+
+// The leading characters of `part` that fit `width` columns, blank-filled to
+// exactly that width. A character that would pass the width ends the field.
+std::string cut_field(std::string_view part, size_t width)
+{
+    std::string field;
+    // Names in ASCII are one column a byte; the slow path below is for names
+    // whose first `width` characters or the one after them are not.
+    if (is_ascii(part.substr(0, width + 1))) {
+        field.assign(part.substr(0, width));
+        field.resize(width, ' ');
+        return field;
+    }
+    size_t columns = 0;
+    for (size_t at = 0; at < part.size();) {
+        const Utf8Character character = decode_utf8(part, at);
+        const size_t taken = columns_of(character);
+        if (columns + taken > width)
+            break;
+        field.append(part.substr(at, character.length));
+        columns += taken;
+        at += character.length;
+    }
+    field.append(width - columns, ' ');
     return field;
 }
 
-// Control bytes would move a terminal's cursor or worse; ls shows them as '?'.
-void mask_control_bytes(std::string& field)
+// What a terminal must not be sent: control bytes would move its cursor or
+// worse; bytes that are not UTF-8 and unprintable characters show as nothing
+// useful. Each such character becomes one '?', as ls shows them.
+std::string shown_on_terminal(const std::string& field)
 {
-    for (char& c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
+    std::string shown;
+    shown.reserve(field.size());
+    for (size_t at = 0; at < field.size();) {
+        const auto byte = static_cast<unsigned char>(field[at]);
+        if (byte < 0x80) {
+            shown += byte < 0x20 || byte == 0x7f ? '?' : field[at];
+            ++at;
+            continue;
+        }
+        const Utf8Character character = decode_utf8(field, at);
+        if (!character.well_formed || character_width(character.code_point) < 0)
+            shown += '?';
+        else
+            shown.append(field, at, character.length);
+        at += character.length;
     }
+    return shown;
 }
 
 } // namespace
@@ -38,16 +92,17 @@ NameFields split_file_name(const std::string& argument)
             break;
         }
     }
+    const std::string_view text(argument);
     const size_t first_dot = argument.find('.', start);
     const size_t name_end = first_dot == std::string::npos ? argument.size() : first_dot;
 
     NameFields fields;
-    fields.name = blank_filled(argument, start, name_end - start, 8);
+    fields.name = cut_field(text.substr(start, name_end - start), 8);
     const size_t last_dot = argument.rfind('.');
     if (last_dot == std::string::npos || last_dot < start || last_dot == start)
         fields.extension = "   ";
     else
-        fields.extension = blank_filled(argument, last_dot + 1, argument.size() - last_dot - 1, 3);
+        fields.extension = cut_field(text.substr(last_dot + 1), 3);
     return fields;
 }
 
@@ -58,8 +113,8 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
         return false;
     NameFields fields = split_file_name(argument);
     if (out.to_terminal) {
-        mask_control_bytes(fields.name);
-        mask_control_bytes(fields.extension);
+        fields.name = shown_on_terminal(fields.name);
+        fields.extension = shown_on_terminal(fields.extension);
     }
     const LocalTime& changed = status.changed;
     const int hour = changed.hour % 12 == 0 ? 12 : changed.hour % 12;

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
-// The 8 + 3 blank-filled fields a name is shown in. The name starts after the
-// last '\', ':' or '/'; the extension is up to three bytes after the last '.' of
-// that final component, blank when the component has none or begins with it.
+// The 8 + 3 blank-filled fields a name is shown in, measured in terminal
+// columns. The name starts after the last '\', ':' or '/' and runs to the first
+// '.'; the extension follows the last '.' of that final component, blank when
+// the component has none or begins with it. Each field takes the leading
+// characters that fit its width: a well-formed UTF-8 character is as wide as
+// character_width says (an unprintable one counts 1), any other byte is one
+// character one column wide; blanks fill the rest. A name in ASCII is cut at 8
+// and 3 bytes.
 struct NameFields {
-    std::string name;      // exactly 8 bytes
-    std::string extension; // exactly 3 bytes
+    std::string name;      // exactly 8 columns
+    std::string extension; // exactly 3 columns
 };
 
 NameFields split_file_name(const std::string& argument);
@@ -22,6 +27,8 @@ NameFields split_file_name(const std::string& argument);
 // Prints the line for `argument` (as the listing shows it) when `status` is a
 // found entry that is not a directory, adds its size to the byte total and
 // returns true with the entry's time; otherwise prints nothing and returns false.
+// On a terminal each control byte, stray byte and unprintable character of the
+// name fields is shown as one '?'; elsewhere the bytes go out as they are.
 bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
                      RunTotals& totals, FileTime& time, Output& out);
 

@@ -449,4 +449,26 @@ TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
                0);
 }
 
+// A well-formed character reaches the terminal as it is; a stray byte and an
+// unprintable character (U+0085) show as one '?' each, and the columns hold.
+TEST(Terminal, Utf8NamesKeepTheirCharactersWhileStrayBytesShowAsQuestionMarks)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> names = {"\u65e5\u672c\u8a9e.txt", "caf\xe9.txt", "a\u0085b.c", "e\xcc\x81.txt",
+                                            "x\xed\xa0\x80.c"};
+    for (const std::string& name : names)
+        make_file(dir.path + "/" + name, 0, utc_time(2024, 6, 1, 8, 0));
+
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    ASSERT_TRUE(start_on_terminal(run, dir.path, names));
+    ASSERT_TRUE(ended_in_time(run));
+    const std::string rest = "        0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+    EXPECT_EQ(run.seen, as_terminal_shows("\u65e5\u672c\u8a9e   TXT" + rest + "CAF?     TXT" + rest +
+                                          "A?B      C  " + rest + "E\xcc\x81        TXT" + rest + "X???     C  " +
+                                          rest));
+    ASSERT_TRUE(WIFEXITED(run.wait_status));
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+}
+
 } // namespace

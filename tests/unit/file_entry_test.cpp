@@ -40,6 +40,40 @@ TEST(SplitFileName, NameAndExtensionFields)
     }
 }
 
+// Fields are measured in columns: a wide character takes two, a combining mark
+// none, and a byte that is not well-formed UTF-8 one.
+TEST(SplitFileName, Utf8NamesKeepTheirCharactersAndTheColumns)
+{
+    static const SplitRow rows[] = {
+        {"\u65e5\u672c\u8a9e.TXT", "\u65e5\u672c\u8a9e  ", "TXT"},
+        {"\u65e5\u672c\u8a9e\u30c6\u30ad\u30b9\u30c8.TXT", "\u65e5\u672c\u8a9e\u30c6", "TXT"},
+        {"R\u00e9SUM\u00e9.PDF", "R\u00e9SUM\u00e9  ", "PDF"},
+        {"\u00fcBERSICHT.TXT", "\u00fcBERSICH", "TXT"},
+        {"E\xcc\x81.TXT", "E\xcc\x81       ", "TXT"},
+        {"CAF\xe9.TXT", "CAF\xe9    ", "TXT"},
+        // A wide character that would pass the width ends the field.
+        {"ABCDEFG\u65e5.TXT", "ABCDEFG ", "TXT"},
+        {"X.\u65e5\u672c", "X       ", "\u65e5 "},
+        // A combining mark after the eighth column still fits.
+        {"ABCDEFGH\xcc\x81X", "ABCDEFGH\xcc\x81", "   "},
+        {"A.\U0001F600", "A       ", "\U0001F600 "},
+        // Bytes of a broken sequence are one column each.
+        {"AB\xe6\x97.TXT", "AB\xe6\x97    ", "TXT"},
+        {"A\xed\xa0\x80", "A\xed\xa0\x80    ", "   "},
+        {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7", "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", "   "},
+        // An unprintable character counts one column.
+        {"A\u0085B", "A\u0085B     ", "   "},
+        // The extension still comes after the last '.' of the final component.
+        {"\u00e9T\u00c9.D/\u65e5.\u00e9X\u00e9Z", "\u65e5      ", "\u00e9X\u00e9"},
+    };
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        const NameFields fields = split_file_name(row.argument);
+        EXPECT_EQ(fields.name, row.name);
+        EXPECT_EQ(fields.extension, row.extension);
+    }
+}
+
 FileStatus found_file(int64_t size, LocalTime changed)
 {
     FileStatus status;
