@@ -1,7 +1,9 @@
-# Shortcuts over the CMake build. `make run ARGS='-s -2400'` lists the working
-# directory; `make test` builds and runs every test.
+# Shortcuts over the CMake build. `make run` lists every file of the working
+# directory with totals and ends with status 0; `make run ARGS="'*.TXT' -2400"`
+# passes other arguments; `make test` builds and runs every test.
 BUILD ?= build
-ARGS ?=
+# Quoted, so that the shell running the recipe leaves the pattern to xfertime.
+ARGS ?= '*.*' -s
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test clean
