@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -88,16 +87,12 @@ TEST(ManualPage, ListsExactlyTheOptionsOfTheTable)
         if ((*line == ".TP" || *line == ".TQ") && line + 1 != lines.end() && line[1].rfind(".B ", 0) == 0)
             documented.push_back(plain_text(line[1].substr(3)));
     }
-    // The long --help and --version are documented whether or not this
-    // build's table has them yet; a set, so that they count once when it does.
-    const std::vector<std::string> words = option_words();
-    std::set<std::string> table(words.begin(), words.end());
-    table.insert("--help");
-    table.insert("--version");
+    std::vector<std::string> table = option_words();
     std::sort(documented.begin(), documented.end());
+    std::sort(table.begin(), table.end());
     EXPECT_EQ(std::adjacent_find(documented.begin(), documented.end()), documented.end())
         << "an option is documented twice";
-    EXPECT_EQ(documented, std::vector<std::string>(table.begin(), table.end()));
+    EXPECT_EQ(documented, table);
 }
 
 TEST(ManualPage, HasTheSectionsReadersLookForInTheirUsualOrder)
