@@ -1,6 +1,6 @@
 // An argument list, one argument per line, applied as the run applies options:
-// '/' turned into '-', then right to left until an option ends the run. The
-// settings must stay within the option table's values.
+// '/' turned into '-' for option words, then right to left until an option ends
+// the run. The settings must stay within the option table's values.
 #include "driver/driver.h"
 
 #include <cstdint>
