@@ -84,7 +84,7 @@ const std::string help_text =
                   "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
                   "See 'man xfertime'.\n";
 
-const std::string version_text = "XFERTIME v1.20 - file transfer time estimates, by the xfertime project\n"
+const std::string version_text = "XFERTIME v" XFERTIME_VERSION " - file transfer time estimates, by the xfertime project\n"
                                  "Contact: see README.md in the xfertime repository\n";
 
 // Each block with every spelling that prints it: the rightmost ending option
