@@ -3,8 +3,9 @@
 # Options are whole words that begin with '-' or '/' and ignore case. A word
 # that begins with either is completed from the option words, keeping the
 # leading character typed and giving the rest in capitals when the word was
-# typed in capitals. Any other word is a file name, except once -size is on
-# the line: then the words are byte counts and nothing is offered.
+# typed in capitals; one that begins with '/' is completed as a path too. Any
+# other word is a file name, except once -size is on the line: then the words
+# are byte counts and no name is offered.
 
 _xfertime()
 {
@@ -34,8 +35,9 @@ _xfertime()
             [[ -n $capitals ]] && rest=${rest^^}
             COMPREPLY+=("$cur$rest")
         done
-        # A word that begins with '/' and names no option may be an absolute path.
-        [[ ${#COMPREPLY[@]} -gt 0 || $cur == -* ]] && return 0
+        # A word that begins with '/' is an absolute path as well ('/t' may
+        # be heading for /tmp), so the paths are offered beside the options.
+        [[ $cur == -* ]] && return 0
     fi
 
     [[ -n $size_mode ]] && return 0
@@ -43,7 +45,7 @@ _xfertime()
         _filedir
     else
         compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
     fi
     return 0
 } &&

@@ -113,12 +113,16 @@ protected:
     }
 };
 
+// A lone '/' is also the root, whose entries come beside the options.
 TEST_P(BashCompletion, OffersTheOptionWordsInTheSpellingStarted)
 {
     ScratchDirectory dir;
     make_names(dir);
     EXPECT_EQ(offered(GetParam(), dir.path, {"-"}), offered_options('-'));
-    EXPECT_EQ(offered(GetParam(), dir.path, {"/"}), offered_options('/'));
+    const std::vector<std::string> from_slash = offered(GetParam(), dir.path, {"/"});
+    for (const std::string& option : offered_options('/'))
+        EXPECT_NE(std::find(from_slash.begin(), from_slash.end(), option), from_slash.end()) << option;
+    EXPECT_NE(std::find(from_slash.begin(), from_slash.end(), "/proc"), from_slash.end());
 }
 
 struct CompletionRow {
@@ -161,15 +165,20 @@ TEST_P(BashCompletion, CompletesOptionsAndFileNames)
     }
 }
 
-// A word that begins with '/' and is no option's start is completed as an
-// absolute path.
-TEST_P(BashCompletion, CompletesAnAbsolutePathThatIsNoOption)
+// A word that begins with '/' is completed as an absolute path, also when it
+// is the start of an option: '/p' may be heading for /proc (which every Linux
+// root holds) as well as for the option. In size mode only the option is left.
+TEST_P(BashCompletion, CompletesAnAbsolutePath)
 {
     ScratchDirectory dir;
     make_names(dir);
     const std::vector<std::string> expected = {dir.path + "/notes.txt"};
     EXPECT_EQ(offered(GetParam(), "", {dir.path + "/no"}), expected);
     EXPECT_EQ(offered(GetParam(), "", {"-size", dir.path + "/no"}), std::vector<std::string>{});
+    const std::vector<std::string> from_p = offered(GetParam(), "", {"/p"});
+    for (const char* word : {"/p", "/proc"})
+        EXPECT_NE(std::find(from_p.begin(), from_p.end(), word), from_p.end()) << word;
+    EXPECT_EQ(offered(GetParam(), "", {"-size", "/p"}), std::vector<std::string>{"/p"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, BashCompletion, testing::Values(Helpers::none, Helpers::bash_completion),
