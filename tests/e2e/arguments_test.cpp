@@ -65,10 +65,6 @@ TEST(AbsolutePaths, AreListedExpandedAndLookedUpLikeAnyName)
     }
 }
 
-const std::string usage_lines =
-    "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
-    "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n";
-
 const std::string help_text =
     usage_lines + "\n"
                   "Lists files with the time each would take to send over a serial line.\n"
@@ -84,8 +80,6 @@ const std::string help_text =
                   "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
                   "See 'man xfertime'.\n";
 
-const std::string version_text = "XFERTIME v" XFERTIME_VERSION " - file transfer time estimates, by the xfertime project\n"
-                                 "Contact: see README.md in the xfertime repository\n";
 
 // Each block with every spelling that prints it: the rightmost ending option
 // decides, whatever stands beside it.

@@ -64,12 +64,6 @@ const std::string readme_line = "README   TXT     1234   3-05-86   2:07p     0 m
 const std::string game_line = "GAME     EXE    20000  12-01-26  12:30a     3 minutes, 39 seconds.\n";
 const std::string notes_line = "NOTES               0   1-01-00  12:15p     0 minutes,  1 seconds.\n";
 
-const std::string version_text = "XFERTIME v" XFERTIME_VERSION " - file transfer time estimates, by the xfertime project\n"
-                                 "Contact: see README.md in the xfertime repository\n";
-const std::string usage_lines =
-    "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
-    "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n";
-
 struct ListingCase {
     const char* name;
     std::vector<std::string> directories;

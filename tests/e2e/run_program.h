@@ -108,3 +108,11 @@ bool can_run_unprivileged();
 // Expects a run that ended by itself in time with exactly this standard output,
 // status and standard error.
 void expect_run(const RunResult& run, const std::string& out, int status, const std::string& err = "");
+
+// The program's two fixed texts, as every test that expects them spells them.
+inline const std::string usage_lines =
+    "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
+    "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n";
+inline const std::string version_text = "XFERTIME v" XFERTIME_VERSION
+                                        " - file transfer time estimates, by the xfertime project\n"
+                                        "Contact: see README.md in the xfertime repository\n";
