@@ -1,7 +1,7 @@
 // The paging wait: one key, read whole, without echo, with the terminal left as
 // it was found whatever ends the wait.
 #include "platform/platform.h"
-#include "platform/platform_state.h"
+#include "text/key_bytes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,17 +11,75 @@
 
 namespace {
 
-// Read by the signal handlers, so kept outside the state record as plain data.
+// Read by the signal handlers, so kept as plain data at file scope.
 struct termios saved_terminal;
 struct termios waiting_terminal;
 volatile sig_atomic_t terminal_changed = 0;
 
-constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// A byte read while finding where a key ends that turned out to begin the next
+// one: the next wait takes it as its key's first byte.
+int pending_key_byte = -1;
+
+constexpr int key_byte_wait_ms = 50;
+
+// The signals whose default action ends the process and that a handler can
+// catch. SIGKILL and SIGSTOP cannot be caught; the rest stop the process or are
+// ignored by default.
+bool ends_process_by_default(int signal_number)
+{
+    switch (signal_number) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGUSR1:
+    case SIGSEGV:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGTERM:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGSYS:
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+#ifdef SIGPOLL
+    case SIGPOLL:
+#endif
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+        return true;
+    default:
+        return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+    }
+}
+
+bool in_foreground()
+{
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+// Called by the handlers, with SIGTTOU blocked: a process that has lost the
+// terminal to its shell leaves the settings to the shell, and one that loses it
+// while giving it back must not be stopped for it.
+void give_terminal_back()
+{
+    if (terminal_changed && in_foreground())
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+    terminal_changed = 0;
+}
 
 extern "C" void restore_and_end(int signal_number)
 {
-    if (terminal_changed)
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+    give_terminal_back();
     // End as the signal's default action would, so the shell sees what ended us.
     // A handler has nothing to fall back on if these fail.
     (void)::signal(signal_number, SIG_DFL);
@@ -33,7 +91,7 @@ extern "C" void restore_and_end(int signal_number)
 extern "C" void restore_and_stop(int signal_number)
 {
     const int saved_errno = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+    give_terminal_back();
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
@@ -46,7 +104,15 @@ extern "C" void restore_and_stop(int signal_number)
     (void)::raise(signal_number); // a handler has nothing to fall back on
     sigprocmask(SIG_BLOCK, &unblocked, nullptr);
     sigaction(signal_number, &resume, nullptr);
+    // Continued in the background, this stops the process (SIGTTOU) until it is
+    // given the terminal again.
+    sigset_t output_signal;
+    sigemptyset(&output_signal);
+    sigaddset(&output_signal, SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &output_signal, nullptr);
+    terminal_changed = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);
+    sigprocmask(SIG_BLOCK, &output_signal, nullptr);
     errno = saved_errno;
 }
 
@@ -77,37 +143,74 @@ int read_byte_within(int milliseconds)
     }
 }
 
-// The rest of a key that began with ESC: a CSI or SS3 sequence is part of it;
-// any other byte that follows at once is a key of its own.
-void finish_escape_key()
+// A key on a terminal: a character of several bytes or an escape sequence is
+// one key when its bytes follow each other at once; a byte that does not
+// continue the key is kept for the next wait.
+void read_terminal_key()
 {
-    constexpr int lone_escape_wait_ms = 50;
-    const int next = read_byte_within(lone_escape_wait_ms);
-    if (next == '[') {
-        // Parameter and intermediate bytes run up to a final byte in 0x40-0x7E;
-        // the bound keeps a garbled sequence from holding the wait.
-        for (int i = 0; i < 64; ++i) {
-            const int byte = read_byte_within(lone_escape_wait_ms);
-            if (byte < 0 || (byte >= 0x40 && byte <= 0x7e))
-                return;
+    int first = pending_key_byte;
+    pending_key_byte = -1;
+    if (first < 0)
+        first = read_byte();
+    if (first < 0)
+        return;
+    if (first == 0) {
+        read_byte();
+        return;
+    }
+    char key[longest_key];
+    size_t length = 0;
+    key[length++] = static_cast<char>(first);
+    while (!key_is_whole({key, length})) {
+        const int next = read_byte_within(key_byte_wait_ms);
+        if (next < 0)
+            return;
+        if (!key_continues_with({key, length}, static_cast<unsigned char>(next))) {
+            pending_key_byte = next;
+            return;
         }
-    } else if (next == 'O') {
-        read_byte_within(lone_escape_wait_ms);
-    } else if (next >= 0) {
-        platform_state().pending_key_byte = next;
+        key[length++] = static_cast<char>(next);
     }
 }
 
-void read_terminal_key()
+// The handlers the wait puts in place and what they replaced. A signal that
+// the process ignores stays ignored.
+struct WaitHandlers {
+    struct sigaction previous[NSIG];
+    bool replaced[NSIG];
+};
+
+void put_handler(WaitHandlers& handlers, int signal_number, void (*handler)(int))
 {
-    int byte = platform_state().pending_key_byte;
-    platform_state().pending_key_byte = -1;
-    if (byte < 0)
-        byte = read_byte();
-    if (byte == 0)
-        read_byte();
-    else if (byte == 0x1b)
-        finish_escape_key();
+    handlers.replaced[signal_number] = false;
+    struct sigaction& previous = handlers.previous[signal_number];
+    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    handlers.replaced[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
+}
+
+void put_wait_handlers(WaitHandlers& handlers)
+{
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (signal_number == SIGTSTP)
+            put_handler(handlers, signal_number, restore_and_stop);
+        else if (ends_process_by_default(signal_number))
+            put_handler(handlers, signal_number, restore_and_end);
+        else
+            handlers.replaced[signal_number] = false;
+    }
+}
+
+void take_wait_handlers_away(const WaitHandlers& handlers)
+{
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (handlers.replaced[signal_number])
+            sigaction(signal_number, &handlers.previous[signal_number], nullptr);
+    }
 }
 
 void wait_on_terminal()
@@ -117,18 +220,8 @@ void wait_on_terminal()
             read_byte();
         return;
     }
-    struct sigaction previous[sizeof ending_signals / sizeof ending_signals[0]];
-    struct sigaction handler {};
-    handler.sa_handler = restore_and_end;
-    sigemptyset(&handler.sa_mask);
-    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
-        sigaction(ending_signals[i], &handler, &previous[i]);
-
-    struct sigaction previous_stop {};
-    struct sigaction stop_handler {};
-    stop_handler.sa_handler = restore_and_stop;
-    sigemptyset(&stop_handler.sa_mask);
-    sigaction(SIGTSTP, &stop_handler, &previous_stop);
+    WaitHandlers handlers;
+    put_wait_handlers(handlers);
 
     waiting_terminal = saved_terminal;
     waiting_terminal.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -141,9 +234,7 @@ void wait_on_terminal()
 
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
     terminal_changed = 0;
-    sigaction(SIGTSTP, &previous_stop, nullptr);
-    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
-        sigaction(ending_signals[i], &previous[i], nullptr);
+    take_wait_handlers_away(handlers);
 }
 
 } // namespace

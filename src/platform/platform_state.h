@@ -21,8 +21,6 @@ struct CachedDirectory {
 struct PlatformState {
     // Keyed by the host path of the directory, "" for the working directory.
     std::unordered_map<std::string, CachedDirectory> directories;
-    // A byte read while telling a lone ESC from an escape sequence; it is the next key.
-    int pending_key_byte = -1;
 };
 
 PlatformState& platform_state();

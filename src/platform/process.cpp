@@ -37,6 +37,20 @@ std::string absolute_invoked_name(const char* invoked_name)
     return std::string(directory) + "/" + name;
 }
 
+// Stops this process as `signal_number` does by its default action.
+void stop_as(int signal_number)
+{
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction kept {};
+    // SIGSTOP has no action to set, and needs none.
+    const bool replaced = sigaction(signal_number, &stop, &kept) == 0;
+    (void)::raise(signal_number); // nothing to fall back on: the program goes on as before
+    if (replaced)
+        sigaction(signal_number, &kept, nullptr);
+}
+
 } // namespace
 
 std::string own_program_path(const char* invoked_name)
@@ -60,12 +74,43 @@ void run_program_and_wait(const std::vector<std::string>& words)
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+
+    // The program and this process are one job to the shell, which watches only
+    // this one. Stopped by Ctrl-Z at once, this one would let the shell take the
+    // terminal back while the program is still giving it back from its own stop
+    // handler, and the program would then be stopped inside that handler. So
+    // this process lets Ctrl-Z pass, stops only once the program has stopped,
+    // and continues it when it is continued itself.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous_stop {};
+    sigaction(SIGTSTP, &ignore, &previous_stop);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (previous_stop.sa_handler != SIG_IGN) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTSTP);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    while (started) {
+        int status = 0;
+        if (waitpid(child, &status, WUNTRACED) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (!WIFSTOPPED(status))
+            break;
+        stop_as(WSTOPSIG(status));
+        kill(child, SIGCONT);
+    }
+    sigaction(SIGTSTP, &previous_stop, nullptr);
 }
 
 void prepare_standard_streams()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -85,8 +86,10 @@ ProgramImage program_image(const std::vector<std::string>& arguments)
 }
 
 // Starts the program as the leader of a session whose controlling terminal is
-// the pseudo-terminal, so that Ctrl-C typed there reaches it as SIGINT.
-bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments)
+// the pseudo-terminal, so that Ctrl-C typed there reaches it as SIGINT, with
+// `ignored_signals` ignored as a shell's nohup or background job has them.
+bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::vector<int>& ignored_signals = {})
 {
     ProgramImage image = program_image(arguments);
 
@@ -103,6 +106,8 @@ bool start_on_terminal(TerminalRun& run, const std::string& directory, const std
         close(run.master);
         if (chdir(directory.c_str()) != 0)
             _exit(127);
+        for (const int signal_number : ignored_signals)
+            signal(signal_number, SIG_IGN);
         start_image(image);
     }
     return true;
@@ -210,14 +215,14 @@ void expect_same_settings(const termios& before, const termios& after)
     EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
 }
 
-// The run ended by itself with status 0, the terminal having shown exactly
+// The run ended by itself with `status`, the terminal having shown exactly
 // `shown` and being set as it was `before`.
-void expect_finished(TerminalRun& run, const std::string& shown, const termios& before)
+void expect_finished(TerminalRun& run, const std::string& shown, const termios& before, int status = 0)
 {
     ASSERT_TRUE(ended_in_time(run));
     EXPECT_EQ(run.seen, shown);
     ASSERT_TRUE(WIFEXITED(run.wait_status));
-    EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), status);
     termios after{};
     ASSERT_EQ(tcgetattr(run.slave, &after), 0);
     expect_same_settings(before, after);
@@ -237,8 +242,14 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
         {"ThreeByteFunctionKey", "\x1bOP", true},
         {"LoneEscape", "\x1b", true},
         {"NulLedKey", std::string("\0H", 2), true},
+        {"AltWithALetter", "\x1bx", true},
+        {"TwoByteCharacter", "\xc3\xa9", true},
+        {"ThreeByteCharacter", "\xe2\x82\xac", true},
+        {"FourByteCharacter", "\xf0\x9f\x98\x80", true},
         {"PastedLetters", "ab", false},
-        {"EscapeThenLetter", "\x1bx", false},
+        {"CharacterThenLetter", "\xe6\x97\xa5x", false},
+        {"LeadByteThenLetter", "\xc3x", false},
+        {"EscapeThenEscape", "\x1b\x1b", false},
     };
     for (const KeysAtFirstPrompt& row : cases) {
         SCOPED_TRACE(row.name);
@@ -312,7 +323,52 @@ TEST(Terminal, EachLineIsWrittenAsSoonAsItIsPrinted)
     expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
 }
 
-TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
+struct SignalAtPrompt {
+    const char* name;
+    std::string keys; // typed at the prompt, or
+    int sent;         // sent to the program there
+    int ending;       // the signal that should end the run
+};
+
+TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
+{
+    const SignalAtPrompt cases[] = {
+        {"CtrlC", "\x03", 0, SIGINT},
+        {"Sigterm", "", SIGTERM, SIGTERM},
+        {"Sigusr1", "", SIGUSR1, SIGUSR1},
+        {"Sigalrm", "", SIGALRM, SIGALRM},
+        {"RealTimeSignal", "", SIGRTMIN + 3, SIGRTMIN + 3},
+    };
+    for (const SignalAtPrompt& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
+        TerminalRun run;
+        ASSERT_TRUE(open_terminal(run));
+        termios before{};
+        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+        ASSERT_NE(before.c_lflag & ISIG, 0u);
+        ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
+
+        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
+        ASSERT_EQ(shown_after(run, first_page), first_page);
+        ASSERT_TRUE(waiting_for_key(run));
+        if (row.sent != 0)
+            ASSERT_EQ(kill(run.child, row.sent), 0);
+        else
+            type_keys(run, row.keys);
+
+        ASSERT_TRUE(ended_in_time(run));
+        EXPECT_EQ(run.seen, first_page);
+        ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+        EXPECT_EQ(WTERMSIG(run.wait_status), row.ending);
+        termios after{};
+        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+        expect_same_settings(before, after);
+    }
+}
+
+TEST(Terminal, SignalsIgnoredWhenTheRunStartsStayIgnoredAtThePrompt)
 {
     ScratchDirectory dir;
     const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
@@ -320,83 +376,129 @@ TEST(Terminal, CtrlCAtThePromptEndsTheRunAsSigint)
     ASSERT_TRUE(open_terminal(run));
     termios before{};
     ASSERT_EQ(tcgetattr(run.slave, &before), 0);
-    ASSERT_NE(before.c_lflag & ISIG, 0u);
-    ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
+    const std::vector<int> ignored = {SIGHUP, SIGUSR2, SIGRTMIN + 3};
+    ASSERT_TRUE(start_on_terminal(run, dir.path, arguments, ignored));
 
     const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
     ASSERT_EQ(shown_after(run, first_page), first_page);
     ASSERT_TRUE(waiting_for_key(run));
-    type_keys(run, "\x03");
-
-    ASSERT_TRUE(ended_in_time(run));
-    EXPECT_EQ(run.seen, first_page);
-    ASSERT_TRUE(WIFSIGNALED(run.wait_status));
-    EXPECT_EQ(WTERMSIG(run.wait_status), SIGINT);
-    termios after{};
-    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-    expect_same_settings(before, after);
+    // Each signal is pending before the key arrives, so it is handled first.
+    for (const int signal_number : ignored)
+        ASSERT_EQ(kill(run.child, signal_number), 0);
+    type_keys(run, "x");
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
 }
 
-// Starts the program in a job of its own under a stand-in for a job-control
-// shell, so that a stop signal really stops it (the kernel ignores one sent to
-// an orphaned process group). Returns the program's process id, or -1.
-pid_t start_as_job(TerminalRun& run, const std::string& directory, const std::vector<std::string>& arguments)
+// A stand-in for an interactive shell with job control, as bash behaves: it
+// runs the program as a job in a process group of its own, in the foreground of
+// the terminal; when the job stops it takes the terminal back and sets it as the
+// shell had it, and on "fg" it gives the terminal to the job and continues the
+// whole group.
+struct JobShell {
+    pid_t job = -1;   // the job's process group
+    int commands = -1; // a byte written here brings the stopped job back
+    int stops = -1;    // the shell writes here the settings it found at each stop
+    JobShell() = default;
+    JobShell(const JobShell&) = delete;
+    JobShell& operator=(const JobShell&) = delete;
+    ~JobShell()
+    {
+        if (job > 0)
+            kill(-job, SIGKILL);
+        if (commands >= 0)
+            close(commands);
+        if (stops >= 0)
+            close(stops);
+    }
+};
+
+[[noreturn]] void run_job_shell(int terminal, pid_t job, int commands, int stops)
 {
-    int reported[2];
-    if (pipe(reported) != 0)
-        return -1;
+    signal(SIGTTOU, SIG_IGN);
+    termios shell_settings{};
+    tcgetattr(terminal, &shell_settings);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) < 0) {
+            if (errno == EINTR)
+                continue;
+            _exit(127);
+        }
+        if (!WIFSTOPPED(status))
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        termios found{};
+        tcgetattr(terminal, &found);
+        tcsetpgrp(terminal, getpgrp());
+        tcsetattr(terminal, TCSADRAIN, &shell_settings);
+        char command = 0;
+        if (write(stops, &found, sizeof found) != sizeof found || read(commands, &command, 1) != 1)
+            _exit(127);
+        tcsetpgrp(terminal, job);
+        killpg(job, SIGCONT);
+    }
+}
+
+bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string& directory,
+                           const std::vector<std::string>& arguments)
+{
+    int started[2], commands[2], stops[2];
+    if (pipe(started) != 0 || pipe(commands) != 0 || pipe(stops) != 0)
+        return false;
     ProgramImage image = program_image(arguments);
 
     run.child = fork();
     if (run.child < 0)
-        return -1;
+        return false;
     if (run.child == 0) {
         setsid();
         ioctl(run.slave, TIOCSCTTY, 0);
+        // Shell and job share one processor, as on a small machine: whichever
+        // the scheduler picks first after a stop runs its course first, so each
+        // order of events a stop can bring comes up within a few stops.
+        cpu_set_t one_processor;
+        CPU_ZERO(&one_processor);
+        CPU_SET(sched_getcpu(), &one_processor);
+        sched_setaffinity(0, sizeof one_processor, &one_processor);
         const pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(run.slave, getpid());
+            signal(SIGTTOU, SIG_DFL);
             dup2(run.slave, STDIN_FILENO);
             dup2(run.slave, STDOUT_FILENO);
             dup2(run.slave, STDERR_FILENO);
-            signal(SIGTTOU, SIG_IGN);
-            tcsetpgrp(STDIN_FILENO, getpid());
-            signal(SIGTTOU, SIG_DFL);
             if (chdir(directory.c_str()) != 0)
                 _exit(127);
             start_image(image);
         }
-        if (write(reported[1], &job, sizeof job) != sizeof job)
+        setpgid(job, job);
+        if (write(started[1], &job, sizeof job) != sizeof job)
             _exit(127);
-        int status = 0;
-        while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
-        }
-        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        run_job_shell(run.slave, job, commands[0], stops[1]);
     }
-    close(reported[1]);
-    pid_t job = -1;
-    if (read(reported[0], &job, sizeof job) != sizeof job)
-        job = -1;
-    close(reported[0]);
-    return job;
+    close(started[1]);
+    close(commands[0]);
+    close(stops[1]);
+    shell.commands = commands[1];
+    shell.stops = stops[0];
+    if (read(started[0], &shell.job, sizeof shell.job) != sizeof shell.job)
+        shell.job = -1;
+    close(started[0]);
+    return shell.job > 0;
 }
 
-// The state letter of a process: 'T' while it is stopped.
-char process_state(pid_t process)
+// Waits for the shell to see the job stop; gives the terminal's settings as the
+// shell found them then.
+bool job_stopped(JobShell& shell, termios& found)
 {
-    FILE* stat_file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
-    if (stat_file == nullptr)
-        return '?';
-    char line[512] = {};
-    const bool read_line = std::fgets(line, sizeof line, stat_file) != nullptr;
-    std::fclose(stat_file);
-    const char* after_name = read_line ? std::strrchr(line, ')') : nullptr;
-    return after_name != nullptr && after_name[1] == ' ' ? after_name[2] : '?';
+    pollfd watched{shell.stops, POLLIN, 0};
+    return poll(&watched, 1, time_limit_ms) == 1 && read(shell.stops, &found, sizeof found) == sizeof found;
 }
 
-bool becomes_stopped(pid_t process)
+void bring_to_foreground(JobShell& shell)
 {
-    return comes_true_in_time([&] { return process_state(process) == 'T'; });
+    ASSERT_EQ(write(shell.commands, "f", 1), 1);
 }
 
 TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
@@ -407,23 +509,51 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     ASSERT_TRUE(open_terminal(run));
     termios before{};
     ASSERT_EQ(tcgetattr(run.slave, &before), 0);
-    const pid_t job = start_as_job(run, dir.path, arguments);
-    ASSERT_GT(job, 0);
+    JobShell shell;
+    ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments));
 
     const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
     ASSERT_EQ(shown_after(run, first_page), first_page);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "\x1a");
 
-    ASSERT_TRUE(becomes_stopped(job));
     termios while_stopped{};
-    ASSERT_EQ(tcgetattr(run.slave, &while_stopped), 0);
+    ASSERT_TRUE(job_stopped(shell, while_stopped));
     expect_same_settings(before, while_stopped);
 
-    ASSERT_EQ(kill(job, SIGCONT), 0);
+    bring_to_foreground(shell);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before, 0);
+}
+
+// A bare run pages through the copy it starts; the copy and the first run are
+// one job, and the shell sees the job stop as soon as either of them stops.
+TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
+{
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 25);
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    termios before{};
+    ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+    JobShell shell;
+    ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, {"-p"}));
+
+    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
+    ASSERT_EQ(shown_after(run, first_page), first_page);
+    for (int stop = 1; stop <= 40; ++stop) {
+        SCOPED_TRACE("stop " + std::to_string(stop));
+        ASSERT_TRUE(waiting_for_key(run));
+        type_keys(run, "\x1a");
+        termios while_stopped{};
+        ASSERT_TRUE(job_stopped(shell, while_stopped));
+        expect_same_settings(before, while_stopped);
+        bring_to_foreground(shell);
+    }
+    ASSERT_TRUE(waiting_for_key(run));
+    type_keys(run, "x");
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before, 1);
 }
 
 TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
