@@ -267,8 +267,10 @@ LocalTime local_time_of(time_t when)
 {
     LocalTime result;
     struct tm broken {};
-    if (localtime_r(&when, &broken) == nullptr)
+    if (localtime_r(&when, &broken) == nullptr) {
+        result.unconvertible = true;
         return result;
+    }
     result.year_since_1900 = broken.tm_year;
     result.month = broken.tm_mon;
     result.day = broken.tm_mday;

@@ -14,6 +14,7 @@ struct LocalTime {
     int day = 1;
     int hour = 0; // 0 to 23
     int minute = 0;
+    bool unconvertible = false; // the host could not express the time in local time
 };
 
 struct FileStatus {

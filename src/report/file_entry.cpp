@@ -119,10 +119,19 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     const LocalTime& changed = status.changed;
     const int hour = changed.hour % 12 == 0 ? 12 : changed.hour % 12;
     const char half = changed.hour < 12 ? 'a' : 'p';
-    const int year = ((1900 + changed.year_since_1900) % 100 + 100) % 100;
+    // In 64 bits: the local year of a time near the end of the host's range is
+    // past what an int holds.
+    const auto year = static_cast<int>(((int64_t{1900} + changed.year_since_1900) % 100 + 100) % 100);
 
     totals.bytes = saturating_add(totals.bytes, status.size);
     time = entry_time(status.size, protocol, baud);
+    if (changed.unconvertible) {
+        // Blanks of the date's and time's widths rather than a date that reads as real.
+        print_output(out, "%s %s %8" PRId64 "  %8s  %6s   %3" PRId64 " minutes, %2" PRId64 " seconds.\n",
+                     fields.name.c_str(), fields.extension.c_str(), status.size, "", "", time.minutes,
+                     time.seconds);
+        return true;
+    }
     // The line's three formats, printed as one: a single formatting pass per
     // listed name.
     print_output(out,

@@ -541,6 +541,35 @@ TEST(HostileEnvironment, TimesAtTheEdgesOfThirtyTwoBitClocks)
     }
 }
 
+// tmpfs keeps a last-change time of any 64-bit value, where most disk file
+// systems clamp it.
+TEST(HostileEnvironment, TimesAtTheEndOfWhatLocalTimeCanHold)
+{
+    if (access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "/dev/shm is missing or not writable";
+    // The last second whose local year (2147485547) an int still holds, and the
+    // first whose year it does not.
+    const time_t last_convertible = 67768036191676799;
+    struct Stamp {
+        const char* name;
+        time_t changed;
+    };
+    const Stamp stamps[] = {{"last.txt", last_convertible}, {"beyond.txt", last_convertible + 1}};
+    ScratchDirectory dir("/dev/shm");
+    for (const Stamp& stamp : stamps) {
+        const std::string path = dir.path + "/" + stamp.name;
+        make_file(path, 3, stamp.changed);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (st.st_mtim.tv_sec != stamp.changed)
+            GTEST_SKIP() << "/dev/shm does not keep the time " << stamp.changed;
+    }
+    expect_run(run_in_directory(dir.path, {"last.txt", "beyond.txt"}),
+               "LAST     TXT        3  12-31-47  11:59p     0 minutes,  1 seconds.\n"
+               "BEYOND   TXT        3                       0 minutes,  1 seconds.\n",
+               0);
+}
+
 TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
 {
     struct Row {

@@ -17,12 +17,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ScratchDirectory::ScratchDirectory()
+namespace {
+
+std::string temporary_directory()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/xfertime-test-XXXXXX";
+    return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+} // namespace
+
+ScratchDirectory::ScratchDirectory() : ScratchDirectory(temporary_directory()) {}
+
+ScratchDirectory::ScratchDirectory(const std::string& parent)
+{
+    std::string pattern = parent + "/xfertime-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+        throw std::runtime_error("mkdtemp failed in " + parent);
     path = pattern;
 }
 

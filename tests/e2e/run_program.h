@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it when
-// the value goes out of scope.
+// A fresh directory under $TMPDIR (or /tmp), or under `parent`, removed with
+// everything in it when the value goes out of scope.
 struct ScratchDirectory {
     std::string path;
     ScratchDirectory();
+    explicit ScratchDirectory(const std::string& parent);
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;

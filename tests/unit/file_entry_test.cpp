@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -155,6 +156,8 @@ TEST(ListFileEntry, DateAndTwelveHourClock)
         {"past noon", {86, 2, 5, 12, 15}, " 3-05-86", "12:15p"},
         {"first afternoon hour", {86, 2, 5, 13, 5}, " 3-05-86", " 1:05p"},
         {"last minute of the day", {86, 2, 5, 23, 59}, " 3-05-86", "11:59p"},
+        {"largest year the host's clock gives", {INT_MAX, 11, 31, 23, 59}, "12-31-47", "11:59p"},
+        {"a time the host could not convert", {0, 0, 1, 0, 0, true}, "        ", "      "},
     };
     for (const ClockRow& row : rows) {
         SCOPED_TRACE(row.name);
