@@ -11,6 +11,24 @@ namespace {
 
 constexpr size_t block_size = size_t{64} * 1024;
 
+// Writes all of `data`; returns 0 or the errno of the failure.
+int write_all(int descriptor, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(descriptor, data, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
 void write_pending(Output& out)
 {
     if (out.write_error == 0 && !out.pending.empty())
@@ -62,6 +80,16 @@ void flush_output(Output& out)
     write_pending(out);
 }
 
+void exit_out_of_memory(Output& out)
+{
+    const size_t last_line_end = out.pending.rfind('\n');
+    if (out.write_error == 0 && last_line_end != std::string::npos)
+        write_standard_output(out.pending.data(), last_line_end + 1);
+    static const char message[] = "xfertime: out of memory\n";
+    (void)write_all(STDERR_FILENO, message, sizeof message - 1);
+    exit_process(1);
+}
+
 bool standard_output_is_terminal()
 {
     return isatty(STDOUT_FILENO) == 1;
@@ -69,31 +97,11 @@ bool standard_output_is_terminal()
 
 int write_standard_output(const char* data, size_t length)
 {
-    while (length > 0) {
-        const ssize_t written = write(STDOUT_FILENO, data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return 0;
+    return write_all(STDOUT_FILENO, data, length);
 }
 
 void write_standard_error(const std::string& line)
 {
     const std::string text = line + "\n";
-    const char* data = text.data();
-    size_t length = text.size();
-    while (length > 0) {
-        const ssize_t written = write(STDERR_FILENO, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
+    (void)write_all(STDERR_FILENO, text.data(), text.size());
 }

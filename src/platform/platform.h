@@ -92,3 +92,9 @@ struct Output {
 void append_output(Output& out, const std::string& text);
 void print_output(Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void flush_output(Output& out);
+
+// Ends a run that has run out of memory, allocating nothing: writes the complete
+// lines `out` holds (a cut line never), then "xfertime: out of memory" on
+// standard error, and exits with status 1. The key wait allocates nothing, so
+// the terminal is never left changed here.
+[[noreturn]] void exit_out_of_memory(Output& out);

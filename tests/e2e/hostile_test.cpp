@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -568,6 +569,32 @@ TEST(HostileEnvironment, TimesAtTheEndOfWhatLocalTimeCanHold)
                "LAST     TXT        3  12-31-47  11:59p     0 minutes,  1 seconds.\n"
                "BEYOND   TXT        3                       0 minutes,  1 seconds.\n",
                0);
+}
+
+TEST(HostileEnvironment, RunningOutOfMemoryEndsWithOneLineAfterTheCompleteLines)
+{
+    if (running_under_memory_tools())
+        GTEST_SKIP() << "a memory limit would stop the sanitizer or valgrind before the program";
+    ScratchDirectory dir;
+    make_file(dir.path + "/A.TXT", 3, february_2001);
+    make_file(dir.path + "/B.TXT", 4, february_2001);
+    // Names as long as most file systems allow: reading them all takes some
+    // 14 MB, past the limit below, while the program itself starts in about 6.
+    for (int number = 0; number < 40000; ++number) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%06d", number);
+        make_file(dir.path + "/" + prefix + std::string(244, 'x'), 0, february_2001);
+    }
+    RunRequest request;
+    request.directory = dir.path;
+    // No entry is called 'c.txt': looking for it the DOS way reads the directory.
+    request.arguments = {"A.TXT", "B.TXT", "c.txt"};
+    request.address_space_limit = uint64_t{12} << 20;
+    const RunResult run = run_program(request);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.out, "A        TXT        3" + february_tail + "B        TXT        4" + february_tail);
+    EXPECT_EQ(run.err, "xfertime: out of memory\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,15 @@ bool running_under_wrapper()
     return wrapper != nullptr && *wrapper != '\0';
 }
 
+bool running_under_memory_tools()
+{
+#ifdef XFERTIME_SANITIZED
+    return true;
+#else
+    return running_under_wrapper();
+#endif
+}
+
 namespace {
 
 void drain(int descriptor, std::string& into, bool& open)
@@ -217,6 +227,11 @@ RunResult run_program(const RunRequest& request)
             dup2(out_pipe[1], STDOUT_FILENO);
         }
         dup2(err_pipe[1], STDERR_FILENO);
+        if (request.address_space_limit != 0) {
+            const rlimit limit{request.address_space_limit, request.address_space_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -73,6 +73,7 @@ struct RunRequest {
     std::string program;                // "" for the built xfertime
     std::string argv0;                  // "" for the program's path
     int time_limit_seconds = 20;        // the run is killed when it takes longer
+    uint64_t address_space_limit = 0;   // bytes of address space (RLIMIT_AS) the run may have; 0 for no limit
 };
 
 struct RunResult {
@@ -97,6 +98,10 @@ std::string xfertime_path();
 // the first an absolute path, such as a valgrind command) that run_program puts
 // in front of the built program. Tests that depend on exact timing may skip then.
 bool running_under_wrapper();
+
+// True under the wrapper or in a sanitized build, where the tools' own memory
+// would run into any limit set for the program.
+bool running_under_memory_tools();
 
 // A request that runs the built program in `directory` as whoever runs the
 // tests, or, when that is root (who may read any directory), as the user nobody
