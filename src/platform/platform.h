@@ -59,8 +59,11 @@ int write_standard_output(const char* data, size_t length);
 // Prints one line on standard error.
 void write_standard_error(const std::string& line);
 
-// Waits for one key. On a terminal it is read without echo and a key that arrives
-// as several bytes is taken whole; the break key ends the process as SIGINT does.
+// Waits for one key. On a terminal it is read without echo, and a UTF-8
+// character or an escape sequence whose bytes follow each other at once is
+// taken whole; a signal that ends the process (the break key's SIGINT among
+// them, unless ignored from the start) ends it with the terminal as it was
+// found, and Ctrl-Z gives the terminal back until the run is continued.
 // Off a terminal one byte is read (two when the first is NUL); end of input ends
 // the wait.
 void wait_for_key();
@@ -71,7 +74,9 @@ std::string own_program_path(const char* invoked_name);
 
 // Runs the program at the absolute path words[0] with the other words as its
 // arguments, with the same standard streams, and waits for it. No shell and no
-// PATH search are involved; the outcome is not reported.
+// PATH search are involved; the outcome is not reported. While it runs, this
+// process stops when the program stops, never before, and continues it when
+// continued itself.
 void run_program_and_wait(const std::vector<std::string>& words);
 
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.

@@ -37,18 +37,26 @@ std::string absolute_invoked_name(const char* invoked_name)
     return std::string(directory) + "/" + name;
 }
 
-// Stops this process as `signal_number` does by its default action.
-void stop_as(int signal_number)
+extern "C" void note_continued(int /*signal_number*/) {}
+
+// Stops this process as `signal_number` stopped the program. Ctrl-Z's SIGTSTP
+// is blocked here all along but for the stop itself, which happens inside
+// sigsuspend: when SIGCONT ends it, its handler runs with SIGTSTP blocked, and
+// sigsuspend returns with it blocked again, so no Ctrl-Z can ever stop this
+// process before the program.
+void stop_like_the_program(int signal_number, const sigset_t& unblocked_mask)
 {
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction kept {};
-    // SIGSTOP has no action to set, and needs none.
-    const bool replaced = sigaction(signal_number, &stop, &kept) == 0;
-    (void)::raise(signal_number); // nothing to fall back on: the program goes on as before
-    if (replaced)
-        sigaction(signal_number, &kept, nullptr);
+    if (signal_number != SIGTSTP) {
+        (void)::raise(signal_number); // nothing to fall back on: the run goes on unstopped
+        return;
+    }
+    struct sigaction disposition {};
+    if (sigaction(SIGTSTP, nullptr, &disposition) != 0 || disposition.sa_handler == SIG_IGN)
+        return;
+    (void)::raise(SIGTSTP); // pending until sigsuspend lets it through
+    sigset_t during_stop = unblocked_mask;
+    sigdelset(&during_stop, SIGTSTP);
+    sigsuspend(&during_stop);
 }
 
 } // namespace
@@ -79,22 +87,23 @@ void run_program_and_wait(const std::vector<std::string>& words)
     // this one. Stopped by Ctrl-Z at once, this one would let the shell take the
     // terminal back while the program is still giving it back from its own stop
     // handler, and the program would then be stopped inside that handler. So
-    // this process lets Ctrl-Z pass, stops only once the program has stopped,
-    // and continues it when it is continued itself.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction previous_stop {};
-    sigaction(SIGTSTP, &ignore, &previous_stop);
+    // this process holds Ctrl-Z back and stops only once the program has
+    // stopped; the shell's SIGCONT to the job continues both.
+    sigset_t stop_key;
+    sigemptyset(&stop_key);
+    sigaddset(&stop_key, SIGTSTP);
+    sigset_t unblocked_mask;
+    sigprocmask(SIG_BLOCK, &stop_key, &unblocked_mask);
+    struct sigaction on_continue {};
+    on_continue.sa_handler = note_continued;
+    on_continue.sa_mask = stop_key;
+    struct sigaction previous_continue {};
+    sigaction(SIGCONT, &on_continue, &previous_continue);
+
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (previous_stop.sa_handler != SIG_IGN) {
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGTSTP);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    }
+    posix_spawnattr_setsigmask(&attributes, &unblocked_mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
     const bool started = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
     posix_spawnattr_destroy(&attributes);
@@ -107,10 +116,15 @@ void run_program_and_wait(const std::vector<std::string>& words)
         }
         if (!WIFSTOPPED(status))
             break;
-        stop_as(WSTOPSIG(status));
-        kill(child, SIGCONT);
+        stop_like_the_program(WSTOPSIG(status), unblocked_mask);
     }
-    sigaction(SIGTSTP, &previous_stop, nullptr);
+
+    // A Ctrl-Z that came as the program ended is spent: the run is over.
+    const timespec no_wait{};
+    while (sigtimedwait(&stop_key, nullptr, &no_wait) == SIGTSTP) {
+    }
+    sigaction(SIGCONT, &previous_continue, nullptr);
+    sigprocmask(SIG_SETMASK, &unblocked_mask, nullptr);
 }
 
 void prepare_standard_streams()

@@ -1,5 +1,6 @@
 // The program on a real pseudo-terminal: the key wait reads whole keys without
-// echo, leaves the terminal as it found it, and Ctrl-C ends the run as SIGINT.
+// echo and leaves the terminal as it found it, whether a key, a signal or a
+// stop and continue under a job-control shell ends or interrupts it.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -441,8 +442,9 @@ struct JobShell {
 bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string& directory,
                            const std::vector<std::string>& arguments)
 {
+    // Close-on-exec, so that the program holds none of them.
     int started[2], commands[2], stops[2];
-    if (pipe(started) != 0 || pipe(commands) != 0 || pipe(stops) != 0)
+    if (pipe2(started, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0 || pipe2(stops, O_CLOEXEC) != 0)
         return false;
     ProgramImage image = program_image(arguments);
 
@@ -452,13 +454,16 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
     if (run.child == 0) {
         setsid();
         ioctl(run.slave, TIOCSCTTY, 0);
-        // Shell and job share one processor, as on a small machine: whichever
-        // the scheduler picks first after a stop runs its course first, so each
-        // order of events a stop can bring comes up within a few stops.
-        cpu_set_t one_processor;
-        CPU_ZERO(&one_processor);
-        CPU_SET(sched_getcpu(), &one_processor);
-        sched_setaffinity(0, sizeof one_processor, &one_processor);
+        // Shell and job share one processor: after a stop, whichever of them
+        // the scheduler picks first runs until it waits, so every order of
+        // events a stop can bring about comes up within a few stops.
+        const int processor = sched_getcpu();
+        if (processor >= 0) {
+            cpu_set_t one_processor;
+            CPU_ZERO(&one_processor);
+            CPU_SET(processor, &one_processor);
+            sched_setaffinity(0, sizeof one_processor, &one_processor);
+        }
         const pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
@@ -486,6 +491,19 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
         shell.job = -1;
     close(started[0]);
     return shell.job > 0;
+}
+
+// The state letter of a process: 'S' while it sleeps, 'T' while it is stopped.
+char process_state(pid_t process)
+{
+    FILE* stat_file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
+    if (stat_file == nullptr)
+        return '?';
+    char line[512] = {};
+    const bool read_line = std::fgets(line, sizeof line, stat_file) != nullptr;
+    std::fclose(stat_file);
+    const char* after_name = read_line ? std::strrchr(line, ')') : nullptr;
+    return after_name != nullptr && after_name[1] == ' ' ? after_name[2] : '?';
 }
 
 // Waits for the shell to see the job stop; gives the terminal's settings as the
@@ -524,11 +542,12 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     bring_to_foreground(shell);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before, 0);
+    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
 }
 
-// A bare run pages through the copy it starts; the copy and the first run are
-// one job, and the shell sees the job stop as soon as either of them stops.
+// A bare run pages through the copy it starts. Both are one job, of which the
+// shell watches only the first run: it takes the terminal back as soon as that
+// one stops, whatever the copy is doing then.
 TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
 {
     ScratchDirectory dir;
@@ -545,6 +564,9 @@ TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
     for (int stop = 1; stop <= 40; ++stop) {
         SCOPED_TRACE("stop " + std::to_string(stop));
         ASSERT_TRUE(waiting_for_key(run));
+        // A person's next Ctrl-Z comes long after fg has let both processes
+        // run again; the first run back asleep in its wait stands for that.
+        ASSERT_TRUE(comes_true_in_time([&] { return process_state(shell.job) == 'S'; }));
         type_keys(run, "\x1a");
         termios while_stopped{};
         ASSERT_TRUE(job_stopped(shell, while_stopped));
