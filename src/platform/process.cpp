@@ -39,11 +39,12 @@ std::string absolute_invoked_name(const char* invoked_name)
 
 extern "C" void note_continued(int /*signal_number*/) {}
 
-// Stops this process as `signal_number` stopped the program. Ctrl-Z's SIGTSTP
-// is blocked here all along but for the stop itself, which happens inside
-// sigsuspend: when SIGCONT ends it, its handler runs with SIGTSTP blocked, and
-// sigsuspend returns with it blocked again, so no Ctrl-Z can ever stop this
-// process before the program.
+// Stops this process as `signal_number` stopped the program. SIGTSTP is
+// blocked here all along but for the stop itself, which happens inside
+// sigsuspend: the SIGCONT that ends the stop runs its handler with SIGTSTP
+// blocked, and sigsuspend returns with it blocked again. Only a Ctrl-Z that
+// comes after that SIGCONT but before this process has run again (the kernel
+// then drops the SIGCONT) still stops it there, ahead of the program.
 void stop_like_the_program(int signal_number, const sigset_t& unblocked_mask)
 {
     if (signal_number != SIGTSTP) {
@@ -121,8 +122,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
 
     // A Ctrl-Z that came as the program ended is spent: the run is over.
     const timespec no_wait{};
-    while (sigtimedwait(&stop_key, nullptr, &no_wait) == SIGTSTP) {
-    }
+    (void)sigtimedwait(&stop_key, nullptr, &no_wait);
     sigaction(SIGCONT, &previous_continue, nullptr);
     sigprocmask(SIG_SETMASK, &unblocked_mask, nullptr);
 }
