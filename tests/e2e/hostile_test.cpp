@@ -590,11 +590,8 @@ TEST(HostileEnvironment, RunningOutOfMemoryEndsWithOneLineAfterTheCompleteLines)
     // No entry is called 'c.txt': looking for it the DOS way reads the directory.
     request.arguments = {"A.TXT", "B.TXT", "c.txt"};
     request.address_space_limit = uint64_t{12} << 20;
-    const RunResult run = run_program(request);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.out, "A        TXT        3" + february_tail + "B        TXT        4" + february_tail);
-    EXPECT_EQ(run.err, "xfertime: out of memory\n");
-    EXPECT_EQ(run.status, 1);
+    expect_run(run_program(request), "A        TXT        3" + february_tail + "B        TXT        4" + february_tail, 1,
+               "xfertime: out of memory\n");
 }
 
 TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
