@@ -29,6 +29,9 @@ def parse_arguments():
     parser.add_argument("--program", required=True, help="the xfertime binary")
     parser.add_argument("--floor", required=True, help="the floor binary built from bench/floor.c")
     parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
+    parser.add_argument("--compare", action="append", default=[], metavar="PROGRAM",
+                        help="another xfertime build, timed beside the first over the same names "
+                             "(for before-and-after figures); may be given more than once")
     parser.add_argument("--million", action="store_true", help="also time 1,000,000 names")
     parser.add_argument("--counts", help="comma-separated directory sizes instead of 10000,100000")
     parser.add_argument("--repeats", type=int, default=7, help="timed runs of each command (default 7)")
@@ -150,6 +153,8 @@ def time_listing(options, root, count, environment):
                         ["find", ".", "-maxdepth", "1", "-printf", "%s %t %f\n"]),
         "floor": Command("floor", [options.floor]),
     }
+    for index, other in enumerate(options.compare):
+        commands[f"compare{index}"] = Command(f"{other} -s '*.*'", [other, "-s", "*.*"])
     time_commands(list(commands.values()), directory, options, environment)
     print_table(f"{count:,} names", list(commands.values()), [commands["ls"], commands["floor"]])
     shutil.rmtree(directory)
@@ -165,6 +170,8 @@ def time_upper_names(options, root, count, environment):
         "upper": Command(f"xfertime -s F00000.TXT ... ({count:,} names)", [options.program, "-s"] + typed),
         "floor": Command("floor", [options.floor]),
     }
+    for index, other in enumerate(options.compare):
+        commands[f"compare{index}"] = Command(f"{other} -s F00000.TXT ...", [other, "-s"] + typed)
     time_commands(list(commands.values()), directory, options, environment)
     print_table(f"{count:,} upper-cased names as arguments", list(commands.values()), [commands["floor"]])
     shutil.rmtree(directory)

@@ -4,6 +4,7 @@
 #   bench/run.sh              10,000 and 100,000 names, 50,000 upper-cased names, 100,000 sizes
 #   bench/run.sh --million    1,000,000 names as well
 #   bench/run.sh --smoke      200 names, one run each: only checks that it runs
+#   bench/run.sh --compare OTHER/xfertime   another build timed beside this one
 # BUILD names the build directory (default build-bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
