@@ -1,7 +1,7 @@
 // A pattern and a name, split at the first newline. Beyond not crashing: a
 // pattern without wildcards matches its own text in any ASCII case, and "*.*"
 // matches every name.
-#include "startup/startup.h"
+#include "dos/dos.h"
 
 #include <cstdint>
 #include <cstdlib>

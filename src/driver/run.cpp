@@ -1,21 +1,13 @@
 // One run: options right to left, then the listing or the size table, then the
 // totals or, when nothing was counted, the re-run.
 #include "driver/driver.h"
+#include "dos/dos.h"
 #include "report/report.h"
 #include "startup/option_words.h"
 
 namespace {
 
 constexpr int arguments_per_page = 23;
-
-std::string upper_cased(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 void pause_for_key(Output& out)
 {

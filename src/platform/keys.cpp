@@ -241,6 +241,7 @@ void wait_on_terminal()
 
 void wait_for_key()
 {
+    count_key_wait();
     if (isatty(STDIN_FILENO) == 1) {
         wait_on_terminal();
         return;

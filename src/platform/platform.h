@@ -1,6 +1,12 @@
 // Everything the program asks of the host: file status, directories, local time,
 // keys, output, its own path and starting a program. Nothing outside this folder
 // calls the operating system.
+//
+// Finding a name is split in two: what a DOS name, path or pattern means is
+// decided by the plain rules of dos/dos.h (the components of a path, the
+// spelling chosen among a directory's names, the trailing-dot reading); this
+// layer only asks the host what they say to ask, reads directories and keeps
+// those reads for the run.
 #pragma once
 
 #include <cstdint>
@@ -31,18 +37,28 @@ struct DirectoryEntry {
     EntryKind kind = EntryKind::other; // after following symbolic links
 };
 
-// Status of the entry a command-line name stands for. The name is tried first as a
-// host path in the case it was typed; failing that it is read as a DOS path: a
-// leading drive is dropped, '\' separates, each component is matched exactly and
-// then without regard to ASCII case, and a final '.' may stand for no extension.
-// Names holding '*' or '?' are never found. Symbolic links are followed.
+// Status of the entry a command-line name stands for. The host is always asked
+// for the name first, as a host path in the case it was typed; failing that the
+// name is read as a DOS path (split_dos_path), each component spelled with
+// choose_spelling against the directory's kept read, or, in a directory that can
+// be searched but not read, asked for as spellings_to_try_unread says. Names
+// holding '*' or '?' are never found. Symbolic links are followed.
 FileStatus query_file_status(const std::string& name);
+
+// How a directory part was found: as a host path the way it was typed, or read
+// as a DOS path.
+enum class PathReading : unsigned char { literal, dos };
 
 // The entries of the directory a typed directory part names ("" for the working
 // directory), found as query_file_status finds a path, sorted by their bytes.
-// Returns nullptr when the directory cannot be found or read. Each directory is
-// read at most once per run; the result stays valid for the rest of the run.
-const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part);
+// Returns nullptr when the directory cannot be found or read. A directory is
+// read once and kept; it is read again only when a lookup misses in it after a
+// key wait, and then the list returned before is replaced.
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading);
+
+// Tells the kept directory reads that a key wait begins: the user may change the
+// directories meanwhile. wait_for_key calls it.
+void count_key_wait();
 
 // The columns a character takes on a terminal, as the C library's wcwidth gives
 // it under the C.UTF-8 locale whatever the user's locale: 2 for an East Asian

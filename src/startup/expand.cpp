@@ -1,4 +1,5 @@
 // Wildcard expansion over the host's directories.
+#include "dos/dos.h"
 #include "platform/platform.h"
 #include "startup/option_words.h"
 #include "startup/startup.h"
@@ -28,6 +29,19 @@ size_t directory_part_length(const std::string& pattern, char& separator)
     return 0;
 }
 
+// What goes before each matched name, so that the status query, which asks for a
+// name as typed first, finds that very entry. A directory part the host found as
+// typed that ends in '\' or ':' gets a '/' after it: without one, 'we\ird\a.txt'
+// would be one name in the working directory, and read as a DOS path one in
+// we/ird.
+std::string name_prefix(const std::string& directory_part, PathReading reading)
+{
+    if (reading == PathReading::literal && !directory_part.empty() &&
+        (directory_part.back() == '\\' || directory_part.back() == ':'))
+        return directory_part + '/';
+    return directory_part;
+}
+
 void expand_pattern(const std::string& pattern, std::vector<std::string>& expanded)
 {
     char separator = '\0';
@@ -41,18 +55,20 @@ void expand_pattern(const std::string& pattern, std::vector<std::string>& expand
     const std::string file_pattern = pattern.substr(directory_length);
     // A wildcard in a directory component: DOS answers "path not found".
     const std::vector<DirectoryEntry>* entries = nullptr;
+    PathReading reading = PathReading::literal;
     if (file_pattern.find_first_of("\\/:") == std::string::npos)
-        entries = read_directory(directory_part);
+        entries = read_directory(directory_part, reading);
 
     const size_t first_match = expanded.size();
     if (entries != nullptr) {
+        const std::string prefix = name_prefix(directory_part, reading);
         // Entries come sorted by name, and every match shares the directory
         // part, so the matches are already in byte order.
         for (const DirectoryEntry& entry : *entries) {
             if (entry.kind == EntryKind::other || entry.name[0] == '.')
                 continue;
             if (matches_dos_pattern(file_pattern, entry.name))
-                expanded.push_back(directory_part + entry.name);
+                expanded.push_back(prefix + entry.name);
         }
     }
     if (expanded.size() == first_match)

@@ -1,5 +1,6 @@
 // Before the run: a command line split into arguments, and wildcard patterns
-// replaced by the names of the entries they match.
+// replaced by the names of the entries they match (matched by the DOS rules of
+// dos/dos.h).
 #pragma once
 
 #include <string>
@@ -10,11 +11,6 @@
 // An unclosed quote runs to the end of the line. A closing quote always ends its
 // argument.
 std::vector<std::string> split_command_line(const std::string& line);
-
-// DOS matching of one name against the file part of a pattern, ASCII letters
-// without case. Base and extension (split at the last '.') are matched apart:
-// '*' matches the rest of its field, '?' one character or the field's end.
-bool matches_dos_pattern(const std::string& pattern, const std::string& name);
 
 // Whether the expansion takes an unquoted argument as a pattern: it holds '*' or
 // '?' and is not an option written with '/' ("/?" is the usage option; "-?" is

@@ -1,6 +1,8 @@
 // A listing over a directory of many names asks the host for each name's status
-// about once: the directory is read once and every later lookup uses that read.
-// Counted with strace; the test skips where strace is missing or cannot trace.
+// about once when the name is in the host's spelling, as expanded names are, and
+// twice when it is typed in another case: the host is asked for the name as typed
+// first, then for the spelling found in the directory's one read. Counted with
+// strace; the test skips where strace is missing or cannot trace.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +71,10 @@ long total_calls(const std::string& summary_path)
 struct SyscallRow {
     const char* name;
     std::vector<std::string> arguments;
+    long calls_per_name;
 };
 
-TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
+TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
 {
     const std::string strace = find_strace();
     if (strace.empty())
@@ -95,12 +98,10 @@ TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
         std::snprintf(name, sizeof name, "FILE%04d.TXT", i);
         upper_cased.push_back(name);
     }
-    const long allowed = name_count + entries_without_type(scratch.path) + fixed_calls;
-
     const SyscallRow rows[] = {
-        {"expanded pattern", {"-s", "*.*"}},
-        {"upper-cased names resolved without case", upper_cased},
-        {"bare invocation re-runs over the directory", {"-s"}},
+        {"expanded pattern", {"-s", "*.*"}, 1},
+        {"upper-cased names resolved without case", upper_cased, 2},
+        {"bare invocation re-runs over the directory", {"-s"}, 1},
     };
     for (const SyscallRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -118,7 +119,7 @@ TEST(StatusCalls, AboutOnePerNameOverThousandsOfNames)
         ASSERT_FALSE(result.timed_out);
         EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
         ASSERT_GE(calls, name_count) << "no strace summary, or fewer status calls than names: " << result.err;
-        EXPECT_LE(calls, allowed);
+        EXPECT_LE(calls, row.calls_per_name * name_count + entries_without_type(scratch.path) + fixed_calls);
     }
 }
 

@@ -1,4 +1,5 @@
 // DOS wildcard matching over host names that need not fit 8.3.
+#include "dos/dos.h"
 #include "startup/startup.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,8 @@
 // DOS wildcard matching, widened to host names longer than 8.3: fields are not
 // cut, so a longer pattern names a longer name.
-#include "startup/startup.h"
+#include "dos/dos.h"
 
 namespace {
-
-char fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool matches_field(const std::string& pattern, size_t pattern_start, size_t pattern_end, const std::string& name,
                    size_t name_start, size_t name_end)
@@ -23,7 +18,7 @@ bool matches_field(const std::string& pattern, size_t pattern_start, size_t patt
                 ++n;
             continue;
         }
-        if (n >= name_end || fold(c) != fold(name[n]))
+        if (n >= name_end || fold_case(c) != fold_case(name[n]))
             return false;
         ++n;
     }
