@@ -220,54 +220,13 @@ TEST(HostileNames, FileChangedBetweenExpansionAndStatusIsTakenAsItIsThen)
             if (i <= 23)
                 listed += "F" + number + "      TXT " + std::string(8 - size.size(), ' ') + size + february_tail;
         }
-        const std::string key_pipe = dir.path + "/key.pipe";
-        const std::string screen_pipe = dir.path + "/screen.pipe";
-        ASSERT_EQ(mkfifo(key_pipe.c_str(), 0600), 0);
-        ASSERT_EQ(mkfifo(screen_pipe.c_str(), 0600), 0);
-        // Opened read-write, the key pipe never blocks the program's open of it;
-        // opened without blocking, the screen pipe is read before a writer comes.
-        const int key_end = open(key_pipe.c_str(), O_RDWR | O_CLOEXEC);
-        const int screen_end = open(screen_pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(key_end, 0);
-        ASSERT_GE(screen_end, 0);
-
-        std::string screen;
-        bool changed = false;
-        std::thread watcher([&] {
-            const std::string prompt = "Strike a key when ready . . .";
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (!changed && screen.find(prompt) != std::string::npos) {
-                    row.change(dir.path + "/F24.TXT");
-                    changed = true;
-                    if (write(key_end, "x", 1) != 1)
-                        break;
-                }
-                pollfd watched{screen_end, POLLIN, 0};
-                if (poll(&watched, 1, 100) <= 0 || watched.revents == 0)
-                    continue;
-                char buffer[4096];
-                const ssize_t got = read(screen_end, buffer, sizeof buffer);
-                if (got == 0)
-                    break; // the program has ended
-                if (got > 0)
-                    screen.append(buffer, static_cast<size_t>(got));
-            }
-            if (!changed && write(key_end, "x", 1) != 1)
-                return;
-        });
         RunRequest request;
         request.directory = dir.path;
         request.arguments = {"-p", "*.TXT"};
-        request.input_file = key_pipe;
-        request.output_file = screen_pipe;
-        const RunResult run = run_program(request);
-        watcher.join();
-        close(key_end);
-        close(screen_end);
-        EXPECT_TRUE(changed);
-        EXPECT_EQ(screen, listed + "Strike a key when ready . . .\r" + row.last_line);
-        expect_run(run, "", 0);
+        const PromptedRun run = run_acting_at_prompt(request, [&] { row.change(dir.path + "/F24.TXT"); });
+        EXPECT_TRUE(run.prompted);
+        EXPECT_EQ(run.screen, listed + "Strike a key when ready . . .\r" + row.last_line);
+        expect_run(run.run, "", 0);
     }
 }
 

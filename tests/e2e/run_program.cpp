@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -299,6 +300,54 @@ RunResult run_program(const RunRequest& request)
         result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
+    return result;
+}
+
+PromptedRun run_acting_at_prompt(RunRequest request, const std::function<void()>& at_prompt)
+{
+    ScratchDirectory pipes; // apart from the names the run may list
+    const std::string key_pipe = pipes.path + "/key.pipe";
+    const std::string screen_pipe = pipes.path + "/screen.pipe";
+    if (mkfifo(key_pipe.c_str(), 0600) != 0 || mkfifo(screen_pipe.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
+    // Opened read-write, the key pipe never blocks the program's open of it;
+    // opened without blocking, the screen pipe is read before a writer comes.
+    const int key_end = open(key_pipe.c_str(), O_RDWR | O_CLOEXEC);
+    const int screen_end = open(screen_pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (key_end < 0 || screen_end < 0)
+        throw std::runtime_error("cannot open the run's pipes");
+
+    PromptedRun result;
+    const int time_limit = request.time_limit_seconds * (running_under_wrapper() ? 10 : 1);
+    std::thread watcher([&] {
+        const std::string prompt = "Strike a key when ready . . .";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!result.prompted && result.screen.find(prompt) != std::string::npos) {
+                at_prompt();
+                result.prompted = true;
+                if (write(key_end, "x", 1) != 1)
+                    break;
+            }
+            pollfd watched{screen_end, POLLIN, 0};
+            if (poll(&watched, 1, 100) <= 0 || watched.revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(screen_end, buffer, sizeof buffer);
+            if (got == 0)
+                break; // the program has ended
+            if (got > 0)
+                result.screen.append(buffer, static_cast<size_t>(got));
+        }
+        if (!result.prompted && write(key_end, "x", 1) != 1)
+            return;
+    });
+    request.input_file = key_pipe;
+    request.output_file = screen_pipe;
+    result.run = run_program(request);
+    watcher.join();
+    close(key_end);
+    close(screen_end);
     return result;
 }
 

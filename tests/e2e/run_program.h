@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +86,18 @@ struct RunResult {
 };
 
 RunResult run_program(const RunRequest& request);
+
+// A paged run whose key comes only after the test has acted at the prompt.
+struct PromptedRun {
+    RunResult run;      // its `out` is empty: standard output went to `screen`
+    std::string screen; // all of standard output
+    bool prompted = false; // the prompt came, `at_prompt` ran and the key went
+};
+
+// Runs `request` with standard input and output on pipes of its own; once the
+// output shows the paging prompt, calls `at_prompt` and then sends one key.
+// Without a prompt within the run's time limit, the key is sent all the same.
+PromptedRun run_acting_at_prompt(RunRequest request, const std::function<void()>& at_prompt);
 
 // Shorthand: the built program with these arguments in `directory`, TZ=UTC.
 RunResult run_in_directory(const std::string& directory, const std::vector<std::string>& arguments);

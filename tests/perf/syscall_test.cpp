@@ -68,6 +68,18 @@ long total_calls(const std::string& summary_path)
     return -1;
 }
 
+// The leak checker cannot run under a tracer; a sanitized build is counted without it.
+const std::vector<std::string> traced_environment = {"TZ=UTC", "ASAN_OPTIONS=detect_leaks=0"};
+
+bool can_trace(const std::string& strace)
+{
+    RunRequest probe;
+    probe.program = strace;
+    probe.environment = traced_environment;
+    probe.arguments = {"-qq", "-o", "/dev/null", xfertime_path(), "-v"};
+    return run_program(probe).status == 0;
+}
+
 struct SyscallRow {
     const char* name;
     std::vector<std::string> arguments;
@@ -79,16 +91,10 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
     const std::string strace = find_strace();
     if (strace.empty())
         GTEST_SKIP() << "strace is not installed";
+    if (!can_trace(strace))
+        GTEST_SKIP() << "strace cannot trace here";
     ScratchDirectory scratch;
     ScratchDirectory reports; // apart, so that no report is among the names listed
-    // The leak checker cannot run under a tracer; a sanitized build is counted without it.
-    const std::vector<std::string> environment = {"TZ=UTC", "ASAN_OPTIONS=detect_leaks=0"};
-    RunRequest probe;
-    probe.program = strace;
-    probe.environment = environment;
-    probe.arguments = {"-qq", "-o", "/dev/null", xfertime_path(), "-v"};
-    if (run_program(probe).status != 0)
-        GTEST_SKIP() << "strace cannot trace here";
 
     std::vector<std::string> upper_cased = {"-s"};
     for (int i = 0; i < name_count; ++i) {
@@ -108,7 +114,7 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
         const std::string summary = reports.path + "/summary";
         RunRequest request;
         request.program = strace;
-        request.environment = environment;
+        request.environment = traced_environment;
         request.directory = scratch.path;
         request.output_file = "/dev/null";
         request.arguments = {"-f", "-qq", "-c", "-o", summary, "-e", "trace=%%stat", xfertime_path()};
@@ -121,6 +127,47 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
         ASSERT_GE(calls, name_count) << "no strace summary, or fewer status calls than names: " << result.err;
         EXPECT_LE(calls, row.calls_per_name * name_count + entries_without_type(scratch.path) + fixed_calls);
     }
+}
+
+// Names typed in another case than the host's miss in the directory's kept
+// read. After a key wait the first miss reads the directory again, since it may
+// have changed meanwhile; the other misses of that page use the new read.
+TEST(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
+{
+    const std::string strace = find_strace();
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed";
+    if (!can_trace(strace))
+        GTEST_SKIP() << "strace cannot trace here";
+    ScratchDirectory scratch;
+    ScratchDirectory reports;
+    make_file(scratch.path + "/present.txt", 128, utc_time(2024, 3, 1, 8, 0));
+    // A page and a half of names: the present one, then misses on both sides of the prompt.
+    std::vector<std::string> arguments = {"-p", "PRESENT.TXT"};
+    for (int i = 0; i < 34; ++i)
+        arguments.push_back("MISSING" + std::to_string(i));
+
+    const std::string trace = reports.path + "/trace";
+    RunRequest request;
+    request.program = strace;
+    request.environment = traced_environment;
+    request.directory = scratch.path;
+    request.input = "k";
+    request.arguments = {"-f", "-qq", "-o", trace, "-e", "trace=openat", xfertime_path()};
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    const RunResult result = run_program(request);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "PRESENT  TXT      128   3-01-24   8:00a     0 minutes,  2 seconds.\n"
+                          "Strike a key when ready . . .\r");
+
+    std::ifstream lines(trace);
+    int directory_reads = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("O_DIRECTORY") != std::string::npos && line.find("= -1") == std::string::npos)
+            ++directory_reads;
+    }
+    EXPECT_EQ(directory_reads, 2);
 }
 
 } // namespace

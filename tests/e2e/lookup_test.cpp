@@ -1,0 +1,132 @@
+// How a typed or expanded name finds its entry on the host: the host is asked
+// for the name as typed, then the name is read as a DOS path, component by
+// component, against directory reads kept for the run.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const time_t june_2024 = utc_time(2024, 6, 1, 8, 0);
+const char prompt[] = "Strike a key when ready . . .";
+
+const std::string a_line = "A        TXT     1280   6-01-24   8:00a     0 minutes, 15 seconds.\n";
+const std::string inner_line = "INNER    TXT     2560   6-01-24   8:00a     0 minutes, 29 seconds.\n";
+const std::string x_line = "X        C        128   6-01-24   8:00a     0 minutes,  2 seconds.\n";
+const std::string readme_line = "README              0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+const std::string readme_dot_line = "README            128   6-01-24   8:00a     0 minutes,  2 seconds.\n";
+const std::string z_line = "Z                1280   6-01-24   8:00a     0 minutes, 15 seconds.\n";
+
+// A file arrives while the program waits at the prompt, after the working
+// directory was read for the pattern. Named as it is on the host, it is found
+// because the host is always asked; named in capitals, because a miss in a
+// directory read before the wait reads it again.
+TEST(Lookups, FileMadeDuringAKeyWaitIsFoundAfterIt)
+{
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 23);
+    RunRequest request;
+    request.directory = dir.path;
+    request.arguments = paged({"*", "new.txt", "NEW.TXT", "-s"});
+    const PromptedRun run =
+        run_acting_at_prompt(request, [&] { make_file(dir.path + "/new.txt", 128, june_2024); });
+    const std::string new_line = "NEW      TXT      128   6-01-24   8:00a     0 minutes,  2 seconds.\n";
+    EXPECT_TRUE(run.prompted);
+    EXPECT_EQ(run.screen, numbered_lines(1, 23) + prompt + "\r" + new_line + new_line +
+                              "--- Total of 25 files, 256 bytes.\n"
+                              "--- Xmodem transmit time (1200 baud) is: 0 minutes, 27 seconds.\n");
+    expect_run(run.run, "", 0);
+}
+
+// sub holds A.TXT and INNER.TXT, 'old.' (a directory whose name ends in '.')
+// holds x.c; README and 'README.' stand side by side; DOT.D and Z are files.
+void make_dotted_tree(const ScratchDirectory& dir)
+{
+    make_tree(dir, {"sub", "old."},
+              {{"sub/A.TXT", 1280, june_2024},
+               {"sub/INNER.TXT", 2560, june_2024},
+               {"old./x.c", 128, june_2024},
+               {"README", 0, june_2024},
+               {"README.", 128, june_2024},
+               {"DOT.D", 0, june_2024},
+               {"Z", 1280, june_2024}});
+}
+
+TEST(Lookups, TrailingDotReadingOfEveryComponent)
+{
+    ScratchDirectory dir;
+    make_dotted_tree(dir);
+    static const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string out; // before Z's line, which every row lists last
+    } rows[] = {
+        {"DirectoryWithoutExtension", {"SUB.\\A.TXT"}, a_line},
+        {"DirectoryWithoutExtensionInLowerCase", {"sub./inner.txt"}, inner_line},
+        {"PatternThroughDirectoryWithoutExtension", {"SUB.\\*.TXT"}, a_line + inner_line},
+        {"AnotherDotKeepsTheFinalOne", {"SUB\\INNER.TXT.", "DOT.D."}, ""},
+        {"DirectoryCalledWithTheDotIsReached", {"old.\\*.*", "OLD.\\X.C"}, x_line + x_line},
+        {"NameWithTheDotBeforeTheOneWithout",
+         {"README.", "readme.", "README"},
+         readme_dot_line + readme_dot_line + readme_line},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = row.arguments;
+        arguments.push_back("Z");
+        expect_run(run_in_directory(dir.path, arguments), row.out + z_line, 0);
+    }
+}
+
+// The case the fault showed: more names than a page through 'SUB.\', each
+// found in sub.
+TEST(Lookups, PagesOfNamesExpandedThroughDirectoryWithoutExtension)
+{
+    ScratchDirectory dir;
+    make_directory(dir.path + "/sub");
+    make_numbered_files(dir.path + "/sub", 30);
+    RunRequest request;
+    request.directory = dir.path;
+    request.arguments = {"SUB.\\*", "-p"};
+    request.input = "k";
+    expect_run(run_program(request), numbered_lines(1, 23) + prompt + "\r" + numbered_lines(24, 30), 0);
+}
+
+// A directory part the host finds as typed, named 'C:' or 'sub\' here, leads
+// to the entries in that very directory, not to the ones its DOS reading names.
+TEST(Lookups, ExpandedNamesLeadToTheEntryThatMatched)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {"C:", "sub\\", "sub"},
+              {{"C:/x.c", 128, june_2024},
+               {"x.c", 0, june_2024},
+               {"sub\\/A.TXT", 1280, june_2024},
+               {"sub/A.TXT", 0, june_2024}});
+    expect_run(run_in_directory(dir.path, {"C:*.c", "sub\\*.TXT"}), x_line + a_line, 0);
+}
+
+// A directory that can be searched but not read gives no names to choose from:
+// a component is asked for as typed and then without a final '.' that may go.
+TEST(Lookups, DirectoryThatCannotBeReadIsAskedByName)
+{
+    if (!can_run_unprivileged())
+        GTEST_SKIP() << "setpriv is missing, so the program cannot be run as an unprivileged user";
+    ScratchDirectory dir;
+    make_tree(dir, {"xonly", "xonly/sub"},
+              {{"xonly/README", 0, june_2024},
+               {"xonly/INNER.TXT", 2560, june_2024},
+               {"xonly/sub/A.TXT", 1280, june_2024}});
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir.path + "/xonly").c_str(), 0111), 0);
+    const RunResult run = run_program(unprivileged_request(
+        dir.path, {"xonly\\README", "xonly\\README.", "xonly\\SUB.\\A.TXT", "xonly\\sub.\\A.TXT", "xonly\\readme",
+                   "xonly\\INNER.TXT."}));
+    chmod((dir.path + "/xonly").c_str(), 0755);
+    // Without a read there is no other case to find: 'SUB.' and 'readme' name nothing.
+    expect_run(run, readme_line + readme_line + a_line, 0);
+}
+
+} // namespace
