@@ -53,6 +53,8 @@ def parse_arguments():
     if options.million and 1000000 not in counts:
         counts.append(1000000)
     options.count_list = counts
+    # The commands run in the scratch directories, so a relative path would miss.
+    options.compare = [os.path.abspath(other) for other in options.compare]
     return options
 
 
