@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-char fold_case(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string upper_cased(std::string text)
 {
     for (char& c : text)

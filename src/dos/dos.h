@@ -10,8 +10,13 @@
 #include <string_view>
 #include <vector>
 
-// DOS case: ASCII letters fold to capitals, every other byte is itself.
-char fold_case(char c);
+// DOS case: ASCII letters fold to capitals, every other byte is itself. Inline,
+// since every comparison of names without case calls it for each byte.
+constexpr char fold_case(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string upper_cased(std::string text);
 // Below, equal or above zero as `a` sorts before, with or after `b` byte by byte
 // once both are folded.
