@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Times xfertime over large directories beside ls -l, find and a floor program.
+"""Times xfertime over large directories beside ls -l, find, a floor program and a reference.
 
 Every command runs with its output sent to /dev/null, interleaved with the
 others and repeated; the table shows the median wall time, the minimum and the
-maximum, the ratios of the median to ls -l's and to the floor's, and the peak
-resident memory as wait4 reports it (the largest of the process and the
-children it waited for). The targets are checked and printed as pass or fail.
-Usually started through bench/run.sh, which builds both programs first.
+maximum, the ratios of the median to the references', and the peak resident
+memory as wait4 reports it (the largest of the process and the children it
+waited for). The reference program prints what `xfertime -s '*.*'` prints, which
+is checked byte for byte before it is timed; "reference -j" makes its status
+calls on every core the process may use. The targets are checked and printed as
+pass or fail, and the exit status is 1 when one is missed.
+Usually started through bench/run.sh, which builds the programs first.
 """
 
 import argparse
@@ -28,30 +31,32 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the xfertime binary")
     parser.add_argument("--floor", required=True, help="the floor binary built from bench/floor.c")
+    parser.add_argument("--reference", required=True, help="the reference built from bench/reference.c")
     parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
     parser.add_argument("--compare", action="append", default=[], metavar="PROGRAM",
                         help="another xfertime build, timed beside the first over the same names "
                              "(for before-and-after figures); may be given more than once")
-    parser.add_argument("--million", action="store_true", help="also time 1,000,000 names")
-    parser.add_argument("--counts", help="comma-separated directory sizes instead of 10000,100000")
+    parser.add_argument("--counts", help="comma-separated directory sizes instead of 1000,100000,1000000")
     parser.add_argument("--repeats", type=int, default=7, help="timed runs of each command (default 7)")
     parser.add_argument("--upper-names", type=int, default=50000,
                         help="upper-cased names given as arguments (default 50000)")
     parser.add_argument("--sizes", type=int, default=100000,
                         help="bare sizes given as arguments in size mode (default 100000)")
+    parser.add_argument("--one-file-repeats", type=int, default=41,
+                        help="timed runs of each command over one file (default 41)")
     parser.add_argument("--smoke", action="store_true",
                         help="200 names, one run each: checks that the benchmark runs, judges nothing")
-    parser.add_argument("--strict", action="store_true", help="exit with status 1 when a target is missed")
     parser.add_argument("--tmpdir", help="where the scratch directories go (default $TMPDIR or /tmp)")
     options = parser.parse_args()
     if options.smoke:
         options.counts = "200"
         options.repeats = 1
+        options.one_file_repeats = 1
         options.upper_names = 200
         options.sizes = 200
-    counts = [int(c) for c in options.counts.split(",")] if options.counts else [10000, 100000]
-    if options.million and 1000000 not in counts:
-        counts.append(1000000)
+    for program in ("program", "floor", "reference", "measure"):
+        setattr(options, program, os.path.abspath(getattr(options, program)))
+    counts = [int(c) for c in options.counts.split(",")] if options.counts else [1000, 100000, 1000000]
     options.count_list = counts
     # The commands run in the scratch directories, so a relative path would miss.
     options.compare = [os.path.abspath(other) for other in options.compare]
@@ -91,15 +96,17 @@ def make_files(directory, names):
 
 
 class Command:
-    def __init__(self, label, argv):
+    def __init__(self, label, argv, keys=None):
         self.label = label
         self.argv = argv
+        self.keys = keys  # key bytes piped to standard input, or None for /dev/null
         self.seconds = []
         self.peak_kib = 0
 
 
 def run_once(command, directory, environment, measure):
-    result = subprocess.run([measure] + command.argv, cwd=directory, env=environment, stdout=subprocess.PIPE,
+    launcher = [measure] if command.keys is None else [measure, "-k", str(command.keys)]
+    result = subprocess.run(launcher + command.argv, cwd=directory, env=environment, stdout=subprocess.PIPE,
                             check=True, text=True)
     seconds, peak_kib, status = result.stdout.split()
     # xfertime ends with 1 after a re-run; any other status but 0 is a failure.
@@ -109,10 +116,10 @@ def run_once(command, directory, environment, measure):
     return float(seconds)
 
 
-def time_commands(commands, directory, options, environment):
+def time_commands(commands, directory, options, environment, repeats=None):
     for command in commands:  # one untimed run each, so every run finds the caches warm
         run_once(command, directory, environment, options.measure)
-    for repeat in range(options.repeats):
+    for repeat in range(options.repeats if repeats is None else repeats):
         # Rotating the order keeps any drift of the machine from favouring one command.
         shift = repeat % len(commands)
         for command in commands[shift:] + commands[:shift]:
@@ -143,22 +150,58 @@ def print_table(title, commands, references):
     sys.stdout.flush()
 
 
+def check_same_output(first, second, directory, environment):
+    outputs = [subprocess.run(argv, cwd=directory, env=environment, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, check=False).stdout for argv in (first, second)]
+    if outputs[0] != outputs[1]:
+        sys.exit(f"bench: {' '.join(second)} does not print what {' '.join(first)} prints in {directory}")
+
+
 def time_listing(options, root, count, environment):
     directory = os.path.join(root, f"names{count}")
     os.mkdir(directory)
-    make_files(directory, [f"file{index:06d}.txt" for index in range(count)])
+    make_files(directory, [f"file{index:07d}.txt" for index in range(count)])
+    star = [options.program, "-s", "*.*"]
+    check_same_output(star, [options.reference], directory, environment)
+    check_same_output(star, [options.reference, "-j"], directory, environment)
     commands = {
-        "star": Command("xfertime -s '*.*'", [options.program, "-s", "*.*"]),
+        "star": Command("xfertime -s '*.*'", star),
         "bare": Command("xfertime -s", [options.program, "-s"]),
         "ls": Command("ls -l", ["ls", "-l"]),
         "find": Command("find . -maxdepth 1 -printf '%s %t %f\\n'",
                         ["find", ".", "-maxdepth", "1", "-printf", "%s %t %f\n"]),
         "floor": Command("floor", [options.floor]),
+        "reference": Command("reference", [options.reference]),
+        "reference -j": Command("reference -j", [options.reference, "-j"]),
     }
     for index, other in enumerate(options.compare):
         commands[f"compare{index}"] = Command(f"{other} -s '*.*'", [other, "-s", "*.*"])
+    # Past 100,000 names ls -l and find take many times the others' time and
+    # judge nothing there; the other columns are enough.
+    if count > 100000:
+        for label in ("bare", "find"):
+            del commands[label]
+    if count == 100000:
+        # 23 names a page, one piped key for each prompt.
+        commands["paged"] = Command("xfertime -s -p '*.*' (keys piped)", [options.program, "-s", "-p", "*.*"],
+                                    keys=count // 23 + 1)
     time_commands(list(commands.values()), directory, options, environment)
-    print_table(f"{count:,} names", list(commands.values()), [commands["ls"], commands["floor"]])
+    print_table(f"{count:,} names", list(commands.values()),
+                [commands["ls"], commands["floor"], commands["reference"], commands["reference -j"]])
+    shutil.rmtree(directory)
+    return commands
+
+
+def time_one_file(options, root, environment):
+    directory = os.path.join(root, "one")
+    os.mkdir(directory)
+    make_files(directory, ["one.txt"])
+    commands = {
+        "one": Command("xfertime -s one.txt", [options.program, "-s", "one.txt"]),
+        "ls": Command("ls -l one.txt", ["ls", "-l", "one.txt"]),
+    }
+    time_commands(list(commands.values()), directory, options, environment, options.one_file_repeats)
+    print_table("one file", list(commands.values()), [commands["ls"]])
     shutil.rmtree(directory)
     return commands
 
@@ -202,20 +245,32 @@ def judge(label, ratio, limit, results, below=False):
     print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} ({'below' if below else 'at most'} {limit})")
 
 
-def print_targets(listings, upper, upper_count):
+def print_targets(listings, one_file, upper, upper_count):
     print("\n### Targets\n")
     results = []
     if 100000 in listings:
         big = listings[100000]
-        judge("100,000 names, xfertime -s '*.*' / ls -l", median(big["star"]) / median(big["ls"]), 0.6, results)
-        judge("100,000 names, xfertime -s '*.*' / floor", median(big["star"]) / median(big["floor"]), 1.5, results)
+        star = median(big["star"])
+        judge("100,000 names, xfertime -s '*.*' / ls -l", star / median(big["ls"]), 0.6, results)
+        judge("100,000 names, xfertime -s '*.*' / floor", star / median(big["floor"]), 1.5, results)
+        judge("100,000 names, xfertime -s '*.*' / reference -j (all cores)", star / median(big["reference -j"]),
+              2.0, results)
+        judge("100,000 names, xfertime -s '*.*' / reference (one thread)", star / median(big["reference"]),
+              0.6, results)
         judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
               1.0, results, below=True)
-        if 10000 in listings:
-            judge("xfertime -s '*.*', 100,000-name time / 10,000-name time",
-                  median(big["star"]) / median(listings[10000]["star"]), 12, results)
+        judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l, at most half",
+              big["star"].peak_kib / big["ls"].peak_kib, 0.5, results)
+        if 1000000 in listings:
+            judge("xfertime -s '*.*', 1,000,000-name time / 100,000-name time",
+                  median(listings[1000000]["star"]) / star, 11, results)
+        else:
+            print("(the 1,000,000-name target needs --counts with 1000000; not timed in this run)")
     else:
         print("(the listing targets are judged at 100,000 names; not timed in this run)")
+    if one_file is not None:
+        judge("one file, xfertime -s one.txt / ls -l one.txt", median(one_file["one"]) / median(one_file["ls"]),
+              1.0, results)
     if upper is not None and upper_count >= 50000:
         judge("50,000 upper-cased names / floor", median(upper["upper"]) / median(upper["floor"]), 2, results)
     else:
@@ -239,13 +294,15 @@ def main():
         listings = {}
         for count in options.count_list:
             listings[count] = time_listing(options, root, count, environment)
+        one_file = time_one_file(options, root, environment) if options.one_file_repeats else None
         upper = time_upper_names(options, root, options.upper_names, environment) if options.upper_names else None
         if options.sizes:
             time_sizes(options, root, options.sizes, environment)
-        passed = print_targets(listings, upper, options.upper_names)
+        passed = print_targets(listings, one_file, upper, options.upper_names)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if options.strict and not passed:
+    # A smoke run's figures mean nothing at its size: it judges nothing.
+    if not options.smoke and not passed:
         return 1
     return 0
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds xfertime (Release) and the floor program, then times them beside ls -l
-# and find over large scratch directories. Options go on to bench.py:
-#   bench/run.sh              10,000 and 100,000 names, 50,000 upper-cased names, 100,000 sizes
-#   bench/run.sh --million    1,000,000 names as well
-#   bench/run.sh --smoke      200 names, one run each: only checks that it runs
+# Builds xfertime (Release), the floor and the reference program, then times
+# them beside ls -l and find over large scratch directories and checks every
+# target: the exit status is 0 only when all of them hold. Options go on to bench.py:
+#   bench/run.sh                   1,000, 100,000 and 1,000,000 names, '-p' over 100,000,
+#                                  one file, 50,000 upper-cased names, 100,000 sizes
+#   bench/run.sh --counts 100000   only 100,000 names (the 1,000,000-name target is not judged)
+#   bench/run.sh --smoke           200 names, one run each: only checks that it runs
 #   bench/run.sh --compare OTHER/xfertime   another build timed beside this one
 # BUILD names the build directory (default build-bench).
 set -euo pipefail
@@ -15,6 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs" --target xfertime >/dev/null
 "${CC:-cc}" -O2 -o "$build/bench-floor" "$root/bench/floor.c"
+"${CC:-cc}" -O2 -pthread -o "$build/bench-reference" "$root/bench/reference.c"
 "${CC:-cc}" -O2 -o "$build/bench-measure" "$root/bench/measure.c"
 exec python3 "$root/bench/bench.py" --program "$build/xfertime" --floor "$build/bench-floor" \
-  --measure "$build/bench-measure" "$@"
+  --reference "$build/bench-reference" --measure "$build/bench-measure" "$@"
