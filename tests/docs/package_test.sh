@@ -94,6 +94,18 @@ grep -qx 'Copyright (c) 2026 The xfertime authors' "$source/LICENSE" || fail "LI
 cmp -s "$work/root/usr/share/bash-completion/completions/xfertime" "$source/completion/xfertime.bash" ||
     fail "packaged completion differs from the source's"
 
+# The dependencies are those of the libraries the program loads: the C library,
+# and the C++ runtime only when it is not linked in.
+depends=$(dpkg-deb -f "$deb" Depends)
+needed=$(objdump -p "$work/root/usr/bin/xfertime" | awk '$1 == "NEEDED" { print $2 }')
+case $depends in
+*libc6*) ;;
+*) fail "Depends does not name the C library: $depends" ;;
+esac
+case $needed in
+*libstdc++*) case $depends in *libstdc++*) ;; *) fail "Depends lacks the C++ runtime: $depends" ;; esac ;;
+*) case $depends in *libstdc++*) fail "Depends names a C++ runtime the program does not load: $depends" ;; esac ;;
+esac
 status=0
 out=$("$work/root/usr/bin/xfertime" -h) || status=$?
 [ "$status" -eq 0 ] || fail "installed xfertime -h exited $status"
