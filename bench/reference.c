@@ -167,9 +167,11 @@ static int64_t saturating_add(int64_t total, int64_t amount)
     return amount > INT64_MAX - total ? INT64_MAX : total + amount;
 }
 
+__extension__ typedef __int128 wide_integer;
+
 static int64_t xmodem_seconds_at_1200(int64_t size)
 {
-    __int128 s = size;
+    wide_integer s = size;
     if (size < 1048576) {
         s = s * 560 / 128 * 300 / 1200;
     } else {

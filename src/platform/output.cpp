@@ -3,8 +3,6 @@
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -50,28 +48,8 @@ void append_output(Output& out, const std::string& text)
     after_print(out);
 }
 
-void print_output(Output& out, const char* format, ...)
+void finish_print(Output& out)
 {
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    if (length < 0)
-        return;
-    if (static_cast<size_t>(length) < sizeof line) {
-        out.pending.append(line, static_cast<size_t>(length));
-    } else {
-        std::string longer(static_cast<size_t>(length) + 1, '\0');
-        va_start(arguments, format);
-        const int written = std::vsnprintf(longer.data(), longer.size(), format, arguments);
-        va_end(arguments);
-        // A second pass that fails must not leave the buffer's NULs in the output.
-        if (written < 0)
-            return;
-        longer.pop_back();
-        out.pending += longer;
-    }
     after_print(out);
 }
 

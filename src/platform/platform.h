@@ -111,7 +111,9 @@ struct Output {
 };
 
 void append_output(Output& out, const std::string& text);
-void print_output(Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Ends a print whose text the caller appended to `pending` itself: it is then
+// written as append_output would write it.
+void finish_print(Output& out);
 void flush_output(Output& out);
 
 // Ends a run that has run out of memory, allocating nothing: writes the complete

@@ -1,8 +1,8 @@
 // One line of the file listing.
+#include "report/line_writer.h"
 #include "report/report.h"
 #include "text/utf8.h"
 
-#include <cinttypes>
 #include <string_view>
 
 namespace {
@@ -125,20 +125,35 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
 
     totals.bytes = saturating_add(totals.bytes, status.size);
     time = entry_time(status.size, protocol, baud);
+    // The line's three formats, "%s %s %8ld  ", "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
+    // and " %3ld minutes, %2ld seconds.\n", written as one.
+    std::string& line = out.pending;
+    line += fields.name;
+    line += ' ';
+    line += fields.extension;
+    line += ' ';
+    append_decimal(line, status.size, 8);
+    line += "  ";
     if (changed.unconvertible) {
         // Blanks of the date's and time's widths rather than a date that reads as real.
-        print_output(out, "%s %s %8" PRId64 "  %8s  %6s   %3" PRId64 " minutes, %2" PRId64 " seconds.\n",
-                     fields.name.c_str(), fields.extension.c_str(), status.size, "", "", time.minutes,
-                     time.seconds);
-        return true;
+        line.append(8 + 2 + 6, ' ');
+    } else {
+        append_decimal(line, changed.month + 1, 2);
+        line += '-';
+        append_decimal(line, changed.day, 2, 2);
+        line += '-';
+        append_decimal(line, year, 2, 2);
+        line += "  ";
+        append_decimal(line, hour, 2);
+        line += ':';
+        append_decimal(line, changed.minute, 2, 2);
+        line += half;
     }
-    // The line's three formats, printed as one: a single formatting pass per
-    // listed name.
-    print_output(out,
-                 "%s %s %8" PRId64 "  "
-                 "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
-                 " %3" PRId64 " minutes, %2" PRId64 " seconds.\n",
-                 fields.name.c_str(), fields.extension.c_str(), status.size, changed.month + 1, changed.day, year,
-                 hour, changed.minute, half, time.minutes, time.seconds);
+    line += "   ";
+    append_decimal(line, time.minutes, 3);
+    line += " minutes, ";
+    append_decimal(line, time.seconds, 2);
+    line += " seconds.\n";
+    finish_print(out);
     return true;
 }

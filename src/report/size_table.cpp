@@ -1,7 +1,7 @@
 // The table of estimates for bare byte counts.
+#include "report/line_writer.h"
 #include "report/report.h"
 
-#include <cinttypes>
 #include <limits>
 
 bool read_size(const std::string& argument, int64_t& size)
@@ -30,8 +30,16 @@ void run_size_table(const std::vector<std::string>& arguments, Protocol protocol
         if (!read_size(arguments[i], size))
             continue;
         const FileTime time = entry_time(size, protocol, baud);
-        print_output(out, "File size %8" PRId64 ", " "%3" PRId64 " minutes, %2" PRId64 " seconds.\n", size,
-                     time.minutes, time.seconds);
+        // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
+        std::string& line = out.pending;
+        line += "File size ";
+        append_decimal(line, size, 8);
+        line += ", ";
+        append_decimal(line, time.minutes, 3);
+        line += " minutes, ";
+        append_decimal(line, time.seconds, 2);
+        line += " seconds.\n";
+        finish_print(out);
         totals.bytes = saturating_add(totals.bytes, size);
         totals.minutes = saturating_add(totals.minutes, time.minutes);
         totals.seconds = saturating_add(totals.seconds, time.seconds);

@@ -1,7 +1,6 @@
 // The closing block: count, bytes and the summed per-entry times.
+#include "report/line_writer.h"
 #include "report/report.h"
-
-#include <cinttypes>
 
 namespace {
 
@@ -28,16 +27,25 @@ void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out)
 {
     totals.minutes = saturating_add(totals.minutes, totals.seconds / 60);
     totals.seconds = totals.seconds % 60;
-    print_output(out, "--- Total of %" PRId64 " files, %" PRId64 " bytes.\n--- ", totals.count, totals.bytes);
-    append_output(out, display_name(protocol));
-    print_output(out, "transmit time (%d baud) is: ", baud);
+    std::string& text = out.pending;
+    text += "--- Total of ";
+    append_decimal(text, totals.count);
+    text += " files, ";
+    append_decimal(text, totals.bytes);
+    text += " bytes.\n--- ";
+    text += display_name(protocol);
+    text += "transmit time (";
+    append_decimal(text, baud);
+    text += " baud) is: ";
     // Hours appear only past 60 minutes: exactly 60 still prints as minutes.
-    if (totals.minutes <= 60) {
-        print_output(out, "%" PRId64 " minutes, %" PRId64 " seconds.\n", totals.minutes, totals.seconds);
-    } else {
-        const int64_t hours = totals.minutes / 60;
+    if (totals.minutes > 60) {
+        append_decimal(text, totals.minutes / 60);
+        text += " hours, ";
         totals.minutes = totals.minutes % 60;
-        print_output(out, "%" PRId64 " hours, %" PRId64 " minutes, %" PRId64 " seconds.\n", hours, totals.minutes,
-                     totals.seconds);
     }
+    append_decimal(text, totals.minutes);
+    text += " minutes, ";
+    append_decimal(text, totals.seconds);
+    text += " seconds.\n";
+    finish_print(out);
 }

@@ -1,0 +1,12 @@
+// The reports' own formatting: a line is built by appending its fields to the
+// output's text, with exactly the one numeric conversion the reports print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Appends `value` in decimal as printf's "%*.*" PRId64 prints it with `width` and
+// `digits`: a '-' when negative, at least `digits` digits (zeros in front), and
+// blanks in front up to `width` characters. Nothing is cut when the number is
+// wider than `width`. `digits` is at least 1.
+void append_decimal(std::string& text, int64_t value, int width = 0, int digits = 1);
