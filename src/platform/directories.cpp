@@ -2,11 +2,11 @@
 // queries and local time. What a typed name stands for is decided by the DOS
 // rules (dos/dos.h); this file asks the host what those rules tell it to.
 #include "dos/dos.h"
+#include "platform/local_time.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 #include <unordered_map>
 #include <dirent.h>
@@ -186,20 +186,10 @@ std::string directory_key(std::string path)
     return path;
 }
 
-LocalTime local_time_of(time_t when)
+LocalTimeCache& local_time_cache()
 {
-    LocalTime result;
-    struct tm broken {};
-    if (localtime_r(&when, &broken) == nullptr) {
-        result.unconvertible = true;
-        return result;
-    }
-    result.year_since_1900 = broken.tm_year;
-    result.month = broken.tm_mon;
-    result.day = broken.tm_mday;
-    result.hour = broken.tm_hour;
-    result.minute = broken.tm_min;
-    return result;
+    static LocalTimeCache cache;
+    return cache;
 }
 
 } // namespace
@@ -221,7 +211,7 @@ FileStatus query_file_status(const std::string& name)
     status.is_directory = S_ISDIR(st.st_mode);
     if (!status.is_directory) {
         status.size = st.st_size;
-        status.changed = local_time_of(st.st_mtim.tv_sec);
+        status.changed = local_time_of(local_time_cache(), st.st_mtim.tv_sec);
     }
     return status;
 }

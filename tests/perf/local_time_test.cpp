@@ -1,0 +1,177 @@
+// The local times the listing shows come from offsets cached by hour; in every
+// zone they must be what localtime_r gives for the very same time, through the
+// hours around both changes of offset of a year, leap seconds and before 1970.
+#include "platform/local_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ZoneRow {
+    const char* zone;       // the TZ value
+    const char* needs_file; // a zone file that must be present, or nullptr
+};
+
+class HourCache : public ::testing::TestWithParam<ZoneRow> {
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        had_zone_ = zone != nullptr;
+        if (had_zone_)
+            saved_zone_ = zone;
+        if (GetParam().needs_file != nullptr && access(GetParam().needs_file, R_OK) != 0)
+            GTEST_SKIP() << GetParam().needs_file << " is not on this host";
+        setenv("TZ", GetParam().zone, 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (had_zone_)
+            setenv("TZ", saved_zone_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_zone_ = false;
+    std::string saved_zone_;
+};
+
+// Offset of local time from UTC at `when` as the host's own broken-down time
+// shows it; counted in a way unlike the cache's so the two do not share a fault.
+long host_offset(time_t when)
+{
+    struct tm local {};
+    struct tm utc {};
+    localtime_r(&when, &local);
+    gmtime_r(&when, &utc);
+    const long day_change = local.tm_year != utc.tm_year ? (local.tm_year > utc.tm_year ? 1 : -1)
+                                                         : (local.tm_yday - utc.tm_yday);
+    return day_change * 86400 + (local.tm_hour - utc.tm_hour) * 3600L + (local.tm_min - utc.tm_min) * 60L +
+           (local.tm_sec - utc.tm_sec);
+}
+
+// The moments of a year at which the host's offset changes, found hour by hour
+// and then to the second.
+std::vector<time_t> offset_changes(int year)
+{
+    struct tm start {};
+    start.tm_year = year - 1900;
+    start.tm_mday = 1;
+    const time_t first = timegm(&start);
+    std::vector<time_t> changes;
+    for (time_t t = first; t < first + 366 * 86400; t += 3600) {
+        if (host_offset(t) == host_offset(t + 3600))
+            continue;
+        time_t low = t;
+        time_t high = t + 3600;
+        while (high - low > 1) {
+            const time_t middle = low + (high - low) / 2;
+            (host_offset(middle) == host_offset(t) ? low : high) = middle;
+        }
+        changes.push_back(high);
+    }
+    return changes;
+}
+
+// Seconds at which localtime_r shows a leap second, between `from` and `to`.
+std::vector<time_t> leap_seconds(time_t from, time_t to)
+{
+    std::vector<time_t> found;
+    for (time_t t = from; t < to; ++t) {
+        struct tm local {};
+        if (localtime_r(&t, &local) != nullptr && local.tm_sec == 60)
+            found.push_back(t);
+    }
+    return found;
+}
+
+void expect_as_localtime(LocalTimeCache& cache, time_t when)
+{
+    struct tm expected {};
+    const LocalTime got = local_time_of(cache, when);
+    SCOPED_TRACE("time " + std::to_string(when));
+    if (localtime_r(&when, &expected) == nullptr) {
+        EXPECT_TRUE(got.unconvertible);
+        return;
+    }
+    EXPECT_FALSE(got.unconvertible);
+    EXPECT_EQ(got.year_since_1900, expected.tm_year);
+    EXPECT_EQ(got.month, expected.tm_mon);
+    EXPECT_EQ(got.day, expected.tm_mday);
+    EXPECT_EQ(got.hour, expected.tm_hour);
+    EXPECT_EQ(got.minute, expected.tm_min);
+}
+
+TEST_P(HourCache, AgreesWithLocaltimeAroundEachChangeOfOffset)
+{
+    for (const int year : {2024, 1969, 1950}) {
+        SCOPED_TRACE("year " + std::to_string(year));
+        LocalTimeCache cache;
+        for (const time_t change : offset_changes(year)) {
+            // Every minute of the two hours either side, and the seconds at the change.
+            for (time_t t = change - 7200; t <= change + 7200; t += 60)
+                expect_as_localtime(cache, t);
+            for (time_t t = change - 2; t <= change + 2; ++t)
+                expect_as_localtime(cache, t);
+        }
+    }
+}
+
+TEST_P(HourCache, AgreesWithLocaltimeOverYearsAndBefore1970)
+{
+    LocalTimeCache cache;
+    // Steps that are not a whole number of hours, so every second of the hour comes up.
+    for (time_t t = -2'000'000'000; t < 2'000'000'000; t += 86'400 * 3 + 3'607)
+        expect_as_localtime(cache, t);
+    for (const time_t t : {time_t{-1}, time_t{0}, time_t{1}, time_t{-3600}, time_t{-3601}, time_t{-86401},
+                           time_t{951'782'400}, time_t{4'102'444'800},
+                           // Past any year localtime_r can give.
+                           std::numeric_limits<time_t>::max(), std::numeric_limits<time_t>::min()})
+        expect_as_localtime(cache, t);
+    // The same hours asked again, out of order, answer from the cache alike.
+    for (time_t t = 1'700'003'599; t > 1'699'990'000; t -= 1'234)
+        expect_as_localtime(cache, t);
+}
+
+TEST_P(HourCache, AgreesWithLocaltimeAtLeapSeconds)
+{
+    LocalTimeCache cache;
+    // The leap second at the end of 2016 and the last one at the end of 1998,
+    // where the zone counts them; elsewhere these are plain times.
+    for (const time_t around : {time_t{1'483'228'800}, time_t{915'148'800}}) {
+        std::vector<time_t> moments = leap_seconds(around - 100, around + 100);
+        moments.push_back(around);
+        for (const time_t leap : moments) {
+            for (time_t t = leap - 3700; t <= leap + 3700; ++t)
+                expect_as_localtime(cache, t);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, HourCache,
+    ::testing::Values(ZoneRow{"UTC0", nullptr}, ZoneRow{"EST5EDT,M3.2.0,M11.1.0", nullptr},
+                      ZoneRow{"<+0545>-5:45", nullptr}, ZoneRow{"<-0330>3:30<-0230>,M3.2.0/0:01,M11.1.0/0:01", nullptr},
+                      ZoneRow{"right/UTC", "/usr/share/zoneinfo/right/UTC"},
+                      ZoneRow{"right/America/New_York", "/usr/share/zoneinfo/right/America/New_York"},
+                      ZoneRow{"Australia/Lord_Howe", "/usr/share/zoneinfo/Australia/Lord_Howe"},
+                      ZoneRow{"Europe/Dublin", "/usr/share/zoneinfo/Europe/Dublin"}),
+    [](const ::testing::TestParamInfo<ZoneRow>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.zone))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name + "_" + std::to_string(info.index);
+    });
+
+} // namespace
