@@ -5,6 +5,8 @@
 #include "report/report.h"
 #include "startup/option_words.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int arguments_per_page = 23;
@@ -20,26 +22,47 @@ void pause_for_key(Output& out)
     append_output(out, "\r");
 }
 
+// The names whose statuses are asked together: a few thousand, and never past
+// the next prompt, so that a name after a prompt is asked for after the key.
+constexpr size_t names_per_window = 4096;
+
+bool is_option(const std::string& argument)
+{
+    return !argument.empty() && argument[0] == '-';
+}
+
 void run_listing(const std::vector<std::string>& arguments, const RunSettings& settings, RunTotals& totals,
                  Output& out)
 {
     int page_counter = 0;
-    for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i) {
-        const std::string& argument = arguments[i];
-        if (!argument.empty() && argument[0] == '-')
-            continue;
-        // The line shows the name in capitals, but the host is asked for it as it
-        // was typed, so that 'Makefile' and 'makefile' stay two files.
-        FileTime time;
-        if (list_file_entry(upper_cased(argument), query_file_status(argument), settings.protocol, settings.baud,
-                            totals, time, out)) {
-            totals.count = saturating_add(totals.count, 1);
-            totals.minutes = saturating_add(totals.minutes, time.minutes);
-            totals.seconds = saturating_add(totals.seconds, time.seconds);
+    std::vector<const std::string*> window;
+    std::vector<FileStatus> statuses;
+    size_t next = 1;
+    while (next < arguments.size() && out.write_error == 0) {
+        const size_t room = settings.pause ? static_cast<size_t>(arguments_per_page - page_counter) : names_per_window;
+        window.clear();
+        for (; next < arguments.size() && window.size() < std::min(room, names_per_window); ++next) {
+            if (!is_option(arguments[next]))
+                window.push_back(&arguments[next]);
         }
-        if (settings.pause && ++page_counter == arguments_per_page) {
-            page_counter = 0;
-            pause_for_key(out);
+        // The host is asked for each name as it was typed, so that 'Makefile' and
+        // 'makefile' stay two files; the line shows it in capitals.
+        const size_t answered = query_file_statuses(window, statuses);
+        for (size_t i = 0; i < window.size() && out.write_error == 0; ++i) {
+            // Short of memory, the names not answered are asked one at a time,
+            // so that the shortage comes where it would have without a window.
+            const FileStatus status = i < answered ? statuses[i] : query_file_status(*window[i]);
+            FileTime time;
+            if (list_file_entry(upper_cased(*window[i]), status, settings.protocol, settings.baud, totals, time,
+                                out)) {
+                totals.count = saturating_add(totals.count, 1);
+                totals.minutes = saturating_add(totals.minutes, time.minutes);
+                totals.seconds = saturating_add(totals.seconds, time.seconds);
+            }
+            if (settings.pause && ++page_counter == arguments_per_page) {
+                page_counter = 0;
+                pause_for_key(out);
+            }
         }
     }
 }

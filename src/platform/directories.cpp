@@ -4,9 +4,11 @@
 #include "dos/dos.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
+#include "platform/status_pool.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <dirent.h>
@@ -192,13 +194,24 @@ LocalTimeCache& local_time_cache()
     return cache;
 }
 
+FileStatus status_from(const PathStatus& answer)
+{
+    FileStatus status;
+    status.found = true;
+    status.is_directory = answer.is_directory;
+    if (!status.is_directory) {
+        status.size = answer.size;
+        status.changed = local_time_of(local_time_cache(), answer.changed);
+    }
+    return status;
+}
+
 } // namespace
 
 FileStatus query_file_status(const std::string& name)
 {
-    FileStatus status;
     if (name.empty() || name.find_first_of("*?") != std::string::npos)
-        return status;
+        return {};
     struct stat st {};
     bool found = stat_path(name, st);
     if (!found) {
@@ -206,14 +219,48 @@ FileStatus query_file_status(const std::string& name)
         found = resolve_dos_path(name, host_path) && host_path != name && stat_path(host_path, st);
     }
     if (!found)
-        return status;
-    status.found = true;
-    status.is_directory = S_ISDIR(st.st_mode);
-    if (!status.is_directory) {
-        status.size = st.st_size;
-        status.changed = local_time_of(local_time_cache(), st.st_mtim.tv_sec);
+        return {};
+    return status_from({nullptr, true, S_ISDIR(st.st_mode), st.st_size, st.st_mtim.tv_sec});
+}
+
+size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses)
+{
+    size_t answered = 0;
+    try {
+        statuses.assign(names.size(), FileStatus{});
+        std::vector<PathStatus> as_typed(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = *names[i];
+            if (!name.empty() && name.find_first_of("*?") == std::string::npos)
+                as_typed[i].path = name.c_str();
+        }
+        stat_paths(as_typed);
+        // The names not found as typed are read as DOS paths here, in order,
+        // against the directory reads; the host paths they stand for are then
+        // asked together.
+        std::vector<std::string> host_paths(names.size());
+        std::vector<PathStatus> as_dos(names.size());
+        size_t read = 0;
+        try {
+            for (; read < names.size(); ++read) {
+                if (as_typed[read].path == nullptr || as_typed[read].found)
+                    continue;
+                if (resolve_dos_path(*names[read], host_paths[read]) && host_paths[read] != *names[read])
+                    as_dos[read].path = host_paths[read].c_str();
+            }
+        } catch (const std::bad_alloc&) {
+            // The names before this one are answered; it is asked again alone.
+        }
+        stat_paths(as_dos);
+        for (; answered < read; ++answered) {
+            const PathStatus& answer = as_typed[answered].found ? as_typed[answered] : as_dos[answered];
+            if (answer.found)
+                statuses[answered] = status_from(answer);
+        }
+    } catch (const std::bad_alloc&) {
+        // As many as were answered before memory ran short.
     }
-    return status;
+    return answered;
 }
 
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading)

@@ -45,6 +45,15 @@ struct DirectoryEntry {
 // holding '*' or '?' are never found. Symbolic links are followed.
 FileStatus query_file_status(const std::string& name);
 
+// The statuses of several names: each what query_file_status gives for it when
+// the names are asked one after another in this order. How the host is asked is
+// this layer's business: it may make the status calls of many names at once on
+// threads of its own, which are never seen outside it; to the rest of the
+// program the run stays one thread. The calls are made before this returns.
+// Returns how many of the names, from the first, it answered: fewer than all
+// only when memory ran short, and then the others are to be asked one by one.
+size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses);
+
 // How a directory part was found: as a host path the way it was typed, or read
 // as a DOS path.
 enum class PathReading : unsigned char { literal, dos };

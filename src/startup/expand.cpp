@@ -4,6 +4,7 @@
 #include "startup/option_words.h"
 #include "startup/startup.h"
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -42,37 +43,44 @@ std::string name_prefix(const std::string& directory_part, PathReading reading)
     return directory_part;
 }
 
-void expand_pattern(const std::string& pattern, std::vector<std::string>& expanded)
+// What one argument becomes: itself (`entries` is nullptr), or the names in
+// `entries` at `matched` behind `prefix`.
+struct ArgumentPlan {
+    const std::vector<DirectoryEntry>* entries = nullptr;
+    std::string prefix;
+    std::vector<uint32_t> matched;
+};
+
+ArgumentPlan plan_pattern(const std::string& pattern)
 {
+    ArgumentPlan plan;
     char separator = '\0';
     const size_t directory_length = directory_part_length(pattern, separator);
     // A ':' that is not a drive letter's makes no directory DOS can search.
-    if (separator == ':' && directory_length != 2) {
-        expanded.push_back(pattern);
-        return;
-    }
+    if (separator == ':' && directory_length != 2)
+        return plan;
     const std::string directory_part = pattern.substr(0, directory_length);
     const std::string file_pattern = pattern.substr(directory_length);
     // A wildcard in a directory component: DOS answers "path not found".
-    const std::vector<DirectoryEntry>* entries = nullptr;
+    if (file_pattern.find_first_of("\\/:") != std::string::npos)
+        return plan;
     PathReading reading = PathReading::literal;
-    if (file_pattern.find_first_of("\\/:") == std::string::npos)
-        entries = read_directory(directory_part, reading);
-
-    const size_t first_match = expanded.size();
-    if (entries != nullptr) {
-        const std::string prefix = name_prefix(directory_part, reading);
-        // Entries come sorted by name, and every match shares the directory
-        // part, so the matches are already in byte order.
-        for (const DirectoryEntry& entry : *entries) {
-            if (entry.kind == EntryKind::other || entry.name[0] == '.')
-                continue;
-            if (matches_dos_pattern(file_pattern, entry.name))
-                expanded.push_back(prefix + entry.name);
-        }
+    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading);
+    if (entries == nullptr)
+        return plan;
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const DirectoryEntry& entry = (*entries)[i];
+        if (entry.kind == EntryKind::other || entry.name[0] == '.')
+            continue;
+        if (matches_dos_pattern(file_pattern, entry.name))
+            plan.matched.push_back(static_cast<uint32_t>(i));
     }
-    if (expanded.size() == first_match)
-        expanded.push_back(pattern);
+    // Nothing matched: the pattern stays as typed.
+    if (!plan.matched.empty()) {
+        plan.entries = entries;
+        plan.prefix = name_prefix(directory_part, reading);
+    }
+    return plan;
 }
 
 } // namespace
@@ -85,16 +93,32 @@ bool is_wildcard_pattern(const std::string& argument)
 std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments)
 {
     try {
-        std::vector<std::string> expanded;
-        expanded.reserve(arguments.size());
+        // The matches of every pattern are found first, so that the list is made
+        // once at its full size: a list of many names that doubled as it grew
+        // would hold the old copy and the new one at once.
+        std::vector<ArgumentPlan> plans(arguments.size());
+        size_t total = 0;
         for (size_t i = 0; i < arguments.size(); ++i) {
             const std::string& argument = arguments[i];
-            if (i != 0 && is_quoted(argument))
+            if (i != 0 && !is_quoted(argument) && is_wildcard_pattern(argument))
+                plans[i] = plan_pattern(argument);
+            total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
+        }
+        std::vector<std::string> expanded;
+        expanded.reserve(total);
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            const ArgumentPlan& plan = plans[i];
+            if (plan.entries != nullptr) {
+                // Entries come sorted by name, and every match shares the prefix,
+                // so the matches are already in byte order.
+                for (const uint32_t index : plan.matched)
+                    expanded.push_back(plan.prefix + (*plan.entries)[index].name);
+            } else if (i != 0 && is_quoted(argument)) {
                 expanded.push_back(argument.substr(1, argument.size() - 2));
-            else if (i == 0 || !is_wildcard_pattern(argument))
+            } else {
                 expanded.push_back(argument);
-            else
-                expand_pattern(argument, expanded);
+            }
         }
         return expanded;
     } catch (const std::bad_alloc&) {
