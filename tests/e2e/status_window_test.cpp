@@ -1,0 +1,225 @@
+// Statuses asked many names ahead: a listing large enough to have them asked
+// together prints, byte for byte, what a listing that asks one page at a time
+// prints, and a name after a paging prompt shows its file as it is after the key.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string prompt = "Strike a key when ready . . .\r";
+
+std::string without_prompts(std::string text)
+{
+    for (size_t at = text.find(prompt); at != std::string::npos; at = text.find(prompt, at))
+        text.erase(at, prompt.size());
+    return text;
+}
+
+size_t count_lines(const std::string& text)
+{
+    size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+std::string file_name(const char* format, int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, format, number);
+    return name;
+}
+
+// 6,000 files (more than one window of names asked together) with sizes and
+// times that differ from name to name, across both changes of offset of 2024
+// in the run's zone; and a directory among them.
+void make_many_files(const ScratchDirectory& root)
+{
+    std::vector<PlannedFile> files;
+    for (int i = 0; i < 6000; ++i) {
+        const time_t changed = utc_time(2024, 1, 1, 0, 0) + static_cast<time_t>(i) * 5227;
+        files.push_back({file_name("f%04d.txt", i), (static_cast<int64_t>(i) * 7919) % 3000000, changed});
+    }
+    make_tree(root, {"sub.dir"}, files);
+}
+
+struct WindowRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+};
+
+TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
+{
+    ScratchDirectory dir;
+    make_many_files(dir);
+    std::vector<std::string> typed = {"-s"};
+    for (int i = 0; i < 3000; ++i)
+        typed.push_back(file_name(i % 3 == 0 ? "f%04d.txt" : "F%04d.TXT", i)); // exact and other-case names
+    typed.insert(typed.end(), {"missing.txt", "SUB.DIR", "f9999.txt", "F0001.TXT"});
+
+    const WindowRow rows[] = {
+        {"expanded pattern", {"-s", "*.*"}, 0},
+        {"typed names, some in another case, some missing", typed, 0},
+    };
+    for (const WindowRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunRequest together;
+        together.directory = dir.path;
+        together.arguments = row.arguments;
+        together.environment = {"TZ=EST5EDT,M3.2.0,M11.1.0"};
+        together.time_limit_seconds = 120;
+        const RunResult all_at_once = run_program(together);
+
+        // With '-p' no window of names reaches past a prompt: 23 at a time.
+        RunRequest paged = together;
+        paged.arguments.insert(paged.arguments.begin(), "-p");
+        paged.close_input = true;
+        const RunResult by_pages = run_program(paged);
+
+        expect_run(all_at_once, without_prompts(by_pages.out), row.status);
+        EXPECT_EQ(by_pages.status, row.status);
+        EXPECT_NE(by_pages.out.find(prompt), std::string::npos);
+    }
+    // Spot checks against hand-made lines: the first file, and one in summer time.
+    const RunResult listed = [&] {
+        RunRequest request;
+        request.directory = dir.path;
+        request.arguments = {"-s", "*.*"};
+        request.environment = {"TZ=EST5EDT,M3.2.0,M11.1.0"};
+        request.time_limit_seconds = 120;
+        return run_program(request);
+    }();
+    EXPECT_EQ(count_lines(listed.out), 6000u + 2u);
+    EXPECT_EQ(listed.out.substr(0, 67), "F0000    TXT        0  12-31-23   7:00p     0 minutes,  1 seconds.\n");
+    // f2000.txt: 838,000 bytes at 2024-04-30 23:53:20 UTC, 19:53 daylight time.
+    EXPECT_NE(listed.out.find("F2000    TXT   838000   4-30-24   7:53p   152 minutes, 46 seconds.\n"), std::string::npos);
+}
+
+// The program with both standard streams on pipes the test holds, to answer a
+// prompt when it has seen it.
+struct PipedRun {
+    pid_t child = -1;
+    int to_program = -1;
+    int from_program = -1;
+    std::string seen;
+    ~PipedRun()
+    {
+        if (to_program >= 0)
+            close(to_program);
+        if (from_program >= 0)
+            close(from_program);
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+};
+
+bool start_piped(PipedRun& run, const std::string& directory, const std::vector<std::string>& arguments)
+{
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0)
+        return false;
+    if (pipe(output) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return false;
+    }
+    std::vector<std::string> words = {xfertime_path()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string zone = "TZ=UTC";
+    std::string path = "PATH=/usr/bin:/bin";
+    char* envp[] = {zone.data(), path.data(), nullptr};
+    run.child = fork();
+    if (run.child == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(input[0]);
+        close(input[1]);
+        close(output[0]);
+        close(output[1]);
+        if (chdir(directory.c_str()) != 0)
+            _exit(127);
+        execve(argv[0], argv.data(), envp);
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    run.to_program = input[1];
+    run.from_program = output[0];
+    return run.child > 0;
+}
+
+// Reads the program's output until `text` has been seen or it ends; false
+// when it was not seen within a generous time.
+bool read_until(PipedRun& run, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.seen.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd watched{run.from_program, POLLIN, 0};
+        if (poll(&watched, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            return false;
+        char buffer[4096];
+        const ssize_t got = read(run.from_program, buffer, sizeof buffer);
+        if (got == 0)
+            return run.seen.find(text) != std::string::npos;
+        if (got > 0)
+            run.seen.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
+{
+    ScratchDirectory dir;
+    // Enough names that, were they asked all ahead, they would be asked together.
+    std::vector<PlannedFile> files;
+    for (int i = 1; i <= 400; ++i)
+        files.push_back({file_name("n%03d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
+    make_tree(dir, {}, files);
+
+    PipedRun run;
+    ASSERT_TRUE(start_piped(run, dir.path, {"-p", "-s", "*.*"}));
+    ASSERT_TRUE(read_until(run, "Strike a key when ready . . .")) << run.seen;
+    // Waiting at the first prompt: one name on the next page, one far ahead.
+    make_file(dir.path + "/n024.dat", 2048, utc_time(2025, 2, 3, 16, 45));
+    make_file(dir.path + "/n300.dat", 9000, utc_time(2025, 2, 3, 17, 5));
+    ASSERT_EQ(write(run.to_program, "k", 1), 1);
+    close(run.to_program); // the prompts after this one end at once
+    run.to_program = -1;
+    read_until(run, "--- Xmodem transmit time (1200 baud) is: 15 minutes, 18 seconds.\n");
+    int status = 0;
+    ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
+    run.child = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_NE(run.seen.find("N023     DAT      100   6-01-24   8:00a     0 minutes,  2 seconds.\n"),
+              std::string::npos);
+    EXPECT_NE(run.seen.find("\rN024     DAT     2048   2-03-25   4:45p     0 minutes, 23 seconds.\n"),
+              std::string::npos)
+        << run.seen.substr(0, 2000);
+    EXPECT_NE(run.seen.find("N300     DAT     9000   2-03-25   5:05p     1 minutes, 39 seconds.\n"),
+              std::string::npos);
+    EXPECT_NE(run.seen.find("--- Total of 400 files, 50848 bytes.\n"), std::string::npos);
+}
+
+} // namespace
