@@ -2,7 +2,9 @@
  * directory: one directory read, the names sorted by their bytes, one fstatat
  * per name, localtime_r, the 8 + 3 fields in capitals, the Xmodem estimate at
  * 1200 baud, the totals, all through one large buffer written in blocks. The
- * benchmark checks that its output equals the program's byte for byte.
+ * lines are formatted by hand, not by printf, as a program tuned for this one
+ * output would. The benchmark checks that its output equals the program's byte
+ * for byte.
  *
  *   reference [DIRECTORY]      one thread
  *   reference -j [DIRECTORY]   the status calls spread over the cores the
@@ -162,6 +164,28 @@ static void put_field(const char *text, size_t length, size_t width)
     put(field, width);
 }
 
+/* printf's "%W.Dlld" for the values a listing line holds (none is negative but
+ * the size, which a file system never reports so), written at `p`. */
+static char *put_decimal(char *p, int64_t value, int width, int digits)
+{
+    char text[24];
+    int length = 0;
+    uint64_t magnitude = value < 0 ? 0 - (uint64_t)value : (uint64_t)value;
+    do {
+        text[length++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (length < digits)
+        text[length++] = '0';
+    if (value < 0)
+        text[length++] = '-';
+    while (width-- > length)
+        *p++ = ' ';
+    while (length > 0)
+        *p++ = text[--length];
+    return p;
+}
+
 static int64_t saturating_add(int64_t total, int64_t amount)
 {
     return amount > INT64_MAX - total ? INT64_MAX : total + amount;
@@ -202,11 +226,29 @@ static void print_listing(const struct names *names)
         localtime_r(&e->changed, &changed);
         const int hour = changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12;
         const int64_t t = xmodem_seconds_at_1200(e->size) + 1;
-        const int n = snprintf(line, sizeof line, " %8lld  %2d-%2.2d-%2.2d  %2d:%2.2d%c   %3lld minutes, %2lld seconds.\n",
-                               (long long)e->size, changed.tm_mon + 1, changed.tm_mday,
-                               ((1900 + changed.tm_year) % 100 + 100) % 100, hour, changed.tm_min,
-                               changed.tm_hour < 12 ? 'a' : 'p', (long long)(t / 60), (long long)(t % 60));
-        put(line, (size_t)n);
+        char *p = line;
+        *p++ = ' ';
+        p = put_decimal(p, e->size, 8, 1);
+        *p++ = ' ';
+        *p++ = ' ';
+        p = put_decimal(p, changed.tm_mon + 1, 2, 1);
+        *p++ = '-';
+        p = put_decimal(p, changed.tm_mday, 2, 2);
+        *p++ = '-';
+        p = put_decimal(p, ((1900 + changed.tm_year) % 100 + 100) % 100, 2, 2);
+        *p++ = ' ';
+        *p++ = ' ';
+        p = put_decimal(p, hour, 2, 1);
+        *p++ = ':';
+        p = put_decimal(p, changed.tm_min, 2, 2);
+        *p++ = changed.tm_hour < 12 ? 'a' : 'p';
+        memcpy(p, "   ", 3);
+        p = put_decimal(p + 3, t / 60, 3, 1);
+        memcpy(p, " minutes, ", 10);
+        p = put_decimal(p + 10, t % 60, 2, 1);
+        memcpy(p, " seconds.\n", 10);
+        p += 10;
+        put(line, (size_t)(p - line));
         count = saturating_add(count, 1);
         bytes = saturating_add(bytes, e->size);
         minutes = saturating_add(minutes, t / 60);

@@ -73,7 +73,7 @@ bool offset_at(int64_t when, int64_t& offset)
     if (!host_local_time(when, broken) || broken.tm_sec >= 60)
         return false;
     const int64_t days = days_from_civil(int64_t{broken.tm_year} + 1900, broken.tm_mon + 1, broken.tm_mday);
-    const int64_t local = days * seconds_per_day + broken.tm_hour * seconds_per_hour + broken.tm_min * 60 +
+    const int64_t local = days * seconds_per_day + broken.tm_hour * seconds_per_hour + int64_t{broken.tm_min} * 60 +
                           broken.tm_sec;
     offset = local - when;
     return true;
