@@ -43,7 +43,10 @@ def parse_arguments():
     parser.add_argument("--sizes", type=int, default=100000,
                         help="bare sizes given as arguments in size mode (default 100000)")
     parser.add_argument("--one-file-repeats", type=int, default=41,
-                        help="timed runs of each command over one file (default 41)")
+                        help="timed runs of each command over one file and over few names (default 41)")
+    parser.add_argument("--crossover", default="32,64,128,256,512,1024,2048",
+                        help="comma-separated small directory sizes timed on one thread and on all cores "
+                             "(default 32,64,128,256,512,1024,2048; empty for none)")
     parser.add_argument("--smoke", action="store_true",
                         help="200 names, one run each: checks that the benchmark runs, judges nothing")
     parser.add_argument("--tmpdir", help="where the scratch directories go (default $TMPDIR or /tmp)")
@@ -52,6 +55,7 @@ def parse_arguments():
         options.counts = "200"
         options.repeats = 1
         options.one_file_repeats = 1
+        options.crossover = "32"
         options.upper_names = 200
         options.sizes = 200
     for program in ("program", "floor", "reference", "measure"):
@@ -60,6 +64,7 @@ def parse_arguments():
     options.count_list = counts
     # The commands run in the scratch directories, so a relative path would miss.
     options.compare = [os.path.abspath(other) for other in options.compare]
+    options.crossover_list = [int(c) for c in options.crossover.split(",")] if options.crossover else []
     return options
 
 
@@ -192,6 +197,31 @@ def time_listing(options, root, count, environment):
     return commands
 
 
+def time_crossover(options, root, environment):
+    """Where spreading the status calls over threads starts to pay: the reference
+    on one thread and on every core, and xfertime, over small directories."""
+    rows = []
+    for count in options.crossover_list:
+        directory = os.path.join(root, f"small{count}")
+        os.mkdir(directory)
+        make_files(directory, [f"file{index:07d}.txt" for index in range(count)])
+        commands = {
+            "star": Command(f"xfertime -s '*.*'", [options.program, "-s", "*.*"]),
+            "reference": Command("reference", [options.reference]),
+            "reference -j": Command("reference -j", [options.reference, "-j"]),
+        }
+        time_commands(list(commands.values()), directory, options, environment, options.one_file_repeats)
+        rows.append((count, commands))
+        shutil.rmtree(directory)
+    print("\n### Few names: one thread or all cores\n")
+    print("| names | `xfertime -s '*.*'` s | reference s | reference -j s | reference -j / reference |")
+    print("| ---: | ---: | ---: | ---: | ---: |")
+    for count, commands in rows:
+        one, every = median(commands["reference"]), median(commands["reference -j"])
+        print(f"| {count:,} | {median(commands['star']):.4f} | {one:.4f} | {every:.4f} | {every / one:.2f} |")
+    sys.stdout.flush()
+
+
 def time_one_file(options, root, environment):
     directory = os.path.join(root, "one")
     os.mkdir(directory)
@@ -295,6 +325,8 @@ def main():
         for count in options.count_list:
             listings[count] = time_listing(options, root, count, environment)
         one_file = time_one_file(options, root, environment) if options.one_file_repeats else None
+        if options.crossover_list:
+            time_crossover(options, root, environment)
         upper = time_upper_names(options, root, options.upper_names, environment) if options.upper_names else None
         if options.sizes:
             time_sizes(options, root, options.sizes, environment)

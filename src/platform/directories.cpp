@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,109 @@ EntryKind kind_of(const struct stat& st)
     return EntryKind::other;
 }
 
+// A name as the sort sees it: the eight bytes that follow the prefix all names
+// share, as one number (the first byte the most significant, 0 past the end),
+// and the entry it stands for.
+struct SortKey {
+    uint64_t key;
+    uint64_t index;
+};
+
+// Sorts by key with four stable passes over 16-bit digits, the last digit
+// first; a pass whose digit is the same for every key is skipped. Its cost
+// grows with the number of names alone, where a comparison sort's grows faster.
+void radix_sort_by_key(std::vector<SortKey>& keys)
+{
+    // Below this many, clearing the digit counts would cost more than comparing.
+    constexpr size_t fewest_for_digits = 2048;
+    if (keys.size() < fewest_for_digits) {
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+        return;
+    }
+    std::vector<SortKey> other(keys.size());
+    std::vector<uint32_t> counts(size_t{1} << 16);
+    for (unsigned shift = 0; shift < 64; shift += 16) {
+        std::fill(counts.begin(), counts.end(), 0U);
+        for (const SortKey& k : keys)
+            ++counts[(k.key >> shift) & 0xffffU];
+        if (counts[(keys[0].key >> shift) & 0xffffU] == keys.size())
+            continue;
+        uint32_t position = 0;
+        for (uint32_t& count : counts) {
+            const uint32_t here = count;
+            count = position;
+            position += here;
+        }
+        for (const SortKey& k : keys)
+            other[counts[(k.key >> shift) & 0xffffU]++] = k;
+        keys.swap(other);
+    }
+}
+
+// Sorts entries by their name bytes, in place. The names' keys are sorted (see
+// SortKey: names of one directory often begin alike, and past their common
+// beginning most differ within eight bytes), names of equal keys by their
+// bytes; the order found is then applied cycle by cycle, each entry moved once,
+// with no second list of entries alive.
+void sort_by_name(std::vector<DirectoryEntry>& entries)
+{
+    if (entries.size() < 2)
+        return;
+    size_t common = entries[0].name.size();
+    for (const DirectoryEntry& entry : entries) {
+        const std::string& name = entry.name;
+        common = std::min(common, name.size());
+        size_t same = 0;
+        while (same < common && name[same] == entries[0].name[same])
+            ++same;
+        common = same;
+    }
+    std::vector<SortKey> order;
+    order.reserve(entries.size());
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].name;
+        uint64_t key = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            const size_t at = common + b;
+            key = (key << 8) | (at < name.size() ? static_cast<unsigned char>(name[at]) : 0U);
+        }
+        order.push_back({key, i});
+    }
+    radix_sort_by_key(order);
+    // Names hold no NUL byte, so a name that ends within the key already sorts
+    // before every longer name with the same bytes; equal keys go by the bytes.
+    const auto by_bytes = [&](const SortKey& a, const SortKey& b) {
+        const std::string& x = entries[a.index].name;
+        const std::string& y = entries[b.index].name;
+        const int compared = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
+        return compared != 0 ? compared < 0 : x.size() < y.size();
+    };
+    for (size_t first = 0; first < order.size();) {
+        size_t end = first + 1;
+        while (end < order.size() && order[end].key == order[first].key)
+            ++end;
+        if (end - first > 1)
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(end),
+                      by_bytes);
+        first = end;
+    }
+    // order[k].index is the entry that belongs at k; once placed, it is set to k.
+    for (uint64_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == start)
+            continue;
+        DirectoryEntry held = std::move(entries[start]);
+        uint64_t at = start;
+        while (order[at].index != start) {
+            const uint64_t from = order[at].index;
+            entries[at] = std::move(entries[from]);
+            order[at].index = at;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        order[at].index = at;
+    }
+}
+
 CachedDirectory read_host_directory(const std::string& path)
 {
     CachedDirectory result;
@@ -53,6 +157,7 @@ CachedDirectory read_host_directory(const std::string& path)
     if (directory == nullptr)
         return result;
     const int descriptor = dirfd(directory);
+    std::deque<DirectoryEntry> read;
     while (const dirent* entry = readdir(directory)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
@@ -75,11 +180,18 @@ CachedDirectory read_host_directory(const std::string& path)
         default:
             break;
         }
-        result.entries.push_back({name, kind});
+        read.push_back({name, kind});
     }
     closedir(directory);
-    std::sort(result.entries.begin(), result.entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    // Gathered in blocks and moved into a list of the exact size, the blocks
+    // freed as they empty: a list that doubled as it grew would hold its old
+    // copy beside the new one.
+    result.entries.reserve(read.size());
+    while (!read.empty()) {
+        result.entries.push_back(std::move(read.front()));
+        read.pop_front();
+    }
+    sort_by_name(result.entries);
     result.readable = true;
     return result;
 }

@@ -4,6 +4,7 @@
 #include "run_program.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,6 +40,30 @@ TEST(Wildcards, UpperCasePatternFindsHostNamesInAnyCaseSortedByTheirBytes)
                "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n"
                "C        TXT      128   7-04-00  12:15p     0 minutes,  2 seconds.\n",
                0);
+}
+
+// The sizes of the listed lines, in the order they are printed.
+std::vector<int64_t> listed_sizes(const std::string& out)
+{
+    static const std::regex size_before_date(R"( (\d+)  [ \d]\d-\d\d-\d\d )");
+    std::vector<int64_t> sizes;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), size_before_date); it != std::sregex_iterator(); ++it)
+        sizes.push_back(std::stoll((*it)[1].str()));
+    return sizes;
+}
+
+TEST(Wildcards, NamesWithALongCommonBeginningAreSortedByEveryByte)
+{
+    ScratchDirectory dir;
+    // All begin with "abc"; they differ in the next eight bytes, end inside
+    // them, or agree on them and differ only later; one holds bytes past 0x7f.
+    make_tree(dir, {},
+              {{"abcdefghijklmnopq1", 400, july_2000}, {"abcdefgh", 100, july_2000},
+               {"abc\xc3\xa9", 700, july_2000}, {"abcdefgh.x", 300, july_2000},
+               {"abcdefghijklmnopq0", 500, july_2000}, {"abc", 600, july_2000}, {"abcdefghij", 200, july_2000}});
+    const RunResult run = run_in_directory(dir.path, {"*.*"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listed_sizes(run.out), (std::vector<int64_t>{600, 100, 300, 200, 500, 400, 700})) << run.out;
 }
 
 TEST(Wildcards, WhichNamesEachPatternReaches)
