@@ -33,12 +33,13 @@ ProtocolCost cost_of(Protocol protocol)
 // of the original model.
 constexpr int64_t large_order_from = 1048576;
 
-} // namespace
 
-int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
+// The model's steps in the width of `Number`: 64 bits hold every product for
+// sizes below 2^40, wider sizes take 128.
+template <typename Number>
+int64_t model_seconds(int64_t size, ProtocolCost cost, int baud)
 {
-    const ProtocolCost cost = cost_of(protocol);
-    wide_integer s = size;
+    Number s = size;
     if (size < large_order_from) {
         s = s * cost.factor;
         s = s / 128;
@@ -52,6 +53,17 @@ int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
     }
     s = s + cost.fixed_extra;
     return static_cast<int64_t>(s / 100);
+}
+
+} // namespace
+
+int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
+{
+    const ProtocolCost cost = cost_of(protocol);
+    constexpr int64_t narrow_below = int64_t{1} << 40;
+    if (size >= 0 && size < narrow_below)
+        return model_seconds<int64_t>(size, cost, baud);
+    return model_seconds<wide_integer>(size, cost, baud);
 }
 
 FileTime entry_time(int64_t size, Protocol protocol, int baud)
