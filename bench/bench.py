@@ -44,9 +44,9 @@ def parse_arguments():
                         help="bare sizes given as arguments in size mode (default 100000)")
     parser.add_argument("--one-file-repeats", type=int, default=41,
                         help="timed runs of each command over one file and over few names (default 41)")
-    parser.add_argument("--crossover", default="32,64,128,256,512,1024,2048",
+    parser.add_argument("--crossover", default="128,512,1000,1024,2048,4096",
                         help="comma-separated small directory sizes timed on one thread and on all cores "
-                             "(default 32,64,128,256,512,1024,2048; empty for none)")
+                             "(default 128,512,1000,1024,2048,4096; empty for none)")
     parser.add_argument("--smoke", action="store_true",
                         help="200 names, one run each: checks that the benchmark runs, judges nothing")
     parser.add_argument("--tmpdir", help="where the scratch directories go (default $TMPDIR or /tmp)")

@@ -193,7 +193,7 @@ TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
     ScratchDirectory dir;
     // Enough names that, were they asked all ahead, they would be asked together.
     std::vector<PlannedFile> files;
-    for (int i = 1; i <= 400; ++i)
+    for (int i = 1; i <= 1200; ++i)
         files.push_back({file_name("n%03d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
     make_tree(dir, {}, files);
 
@@ -206,7 +206,7 @@ TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
     ASSERT_EQ(write(run.to_program, "k", 1), 1);
     close(run.to_program); // the prompts after this one end at once
     run.to_program = -1;
-    read_until(run, "--- Xmodem transmit time (1200 baud) is: 15 minutes, 18 seconds.\n");
+    read_until(run, "--- Xmodem transmit time (1200 baud) is: 41 minutes, 58 seconds.\n");
     int status = 0;
     ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
     run.child = -1;
@@ -219,7 +219,7 @@ TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
         << run.seen.substr(0, 2000);
     EXPECT_NE(run.seen.find("N300     DAT     9000   2-03-25   5:05p     1 minutes, 39 seconds.\n"),
               std::string::npos);
-    EXPECT_NE(run.seen.find("--- Total of 400 files, 50848 bytes.\n"), std::string::npos);
+    EXPECT_NE(run.seen.find("--- Total of 1200 files, 130848 bytes.\n"), std::string::npos);
 }
 
 } // namespace
