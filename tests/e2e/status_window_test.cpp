@@ -105,6 +105,35 @@ TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
     EXPECT_NE(listed.out.find("F2000    TXT   838000   4-30-24   7:53p   152 minutes, 46 seconds.\n"), std::string::npos);
 }
 
+// The program under a limit of `kib` KiB of address space, too little for the
+// stacks of threads, over `arguments`.
+RunResult run_with_address_limit(const std::string& directory, int kib, const std::vector<std::string>& arguments)
+{
+    RunRequest request;
+    request.program = "/bin/sh";
+    request.directory = directory;
+    request.arguments = {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", xfertime_path()};
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    request.time_limit_seconds = 120;
+    return run_program(request);
+}
+
+TEST(StatusWindows, WithoutRoomForThreadsTheRunGoesOnAloneAndSaysNothing)
+{
+    ScratchDirectory dir;
+    make_many_files(dir);
+    const RunResult unlimited = run_in_directory(dir.path, {"-s", "*.*"});
+    ASSERT_EQ(unlimited.status, 0);
+    // Sanitizer runtimes reserve far more address space than this at start.
+    if (run_with_address_limit(dir.path, 8192, {"-v"}).status != 0)
+        GTEST_SKIP() << "the program cannot start with 8 MiB of address space here";
+    // Each thread's stack takes 8 MiB: these leave room for none, or one at most.
+    for (const int kib : {8192, 12288}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        expect_run(run_with_address_limit(dir.path, kib, {"-s", "*.*"}), unlimited.out, 0);
+    }
+}
+
 // The program with both standard streams on pipes the test holds, to answer a
 // prompt when it has seen it.
 struct PipedRun {
