@@ -135,6 +135,11 @@ def median(command):
     return statistics.median(command.seconds)
 
 
+def seconds_text(seconds):
+    # Runs of a few milliseconds need a fourth decimal to be told apart.
+    return f"{seconds:.3f}" if seconds >= 0.1 else f"{seconds:.4f}"
+
+
 def print_table(title, commands, references):
     print(f"\n### {title}\n")
     header = "| command | median s | min s | max s |"
@@ -147,7 +152,8 @@ def print_table(title, commands, references):
     print(header)
     print(rule)
     for command in commands:
-        row = f"| `{command.label}` | {median(command):.3f} | {min(command.seconds):.3f} | {max(command.seconds):.3f} |"
+        row = (f"| `{command.label}` | {seconds_text(median(command))} | {seconds_text(min(command.seconds))} | "
+               f"{seconds_text(max(command.seconds))} |")
         for reference in references:
             row += f" {median(command) / median(reference):.2f} |"
         row += f" {command.peak_kib / 1024:.1f} |"
@@ -218,7 +224,8 @@ def time_crossover(options, root, environment):
     print("| ---: | ---: | ---: | ---: | ---: |")
     for count, commands in rows:
         one, every = median(commands["reference"]), median(commands["reference -j"])
-        print(f"| {count:,} | {median(commands['star']):.4f} | {one:.4f} | {every:.4f} | {every / one:.2f} |")
+        print(f"| {count:,} | {seconds_text(median(commands['star']))} | {seconds_text(one)} | "
+              f"{seconds_text(every)} | {every / one:.2f} |")
     sys.stdout.flush()
 
 
