@@ -150,10 +150,7 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
         line += half;
     }
     line += "   ";
-    append_decimal(line, time.minutes, 3);
-    line += " minutes, ";
-    append_decimal(line, time.seconds, 2);
-    line += " seconds.\n";
+    append_entry_time(line, time);
     finish_print(out);
     return true;
 }

@@ -61,3 +61,11 @@ void append_decimal(std::string& text, int64_t value, int width, int digits)
     p += zeros;
     std::memcpy(p, first, length);
 }
+
+void append_entry_time(std::string& text, const FileTime& time)
+{
+    append_decimal(text, time.minutes, 3);
+    text += " minutes, ";
+    append_decimal(text, time.seconds, 2);
+    text += " seconds.\n";
+}

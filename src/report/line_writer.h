@@ -2,6 +2,8 @@
 // output's text, with exactly the one numeric conversion the reports print.
 #pragma once
 
+#include "estimate/estimate.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,3 +12,7 @@
 // blanks in front up to `width` characters. Nothing is cut when the number is
 // wider than `width`. `digits` is at least 1.
 void append_decimal(std::string& text, int64_t value, int width = 0, int digits = 1);
+
+// Appends an entry's time as both the listing and the size table end their
+// lines: "%3ld minutes, %2ld seconds.\n".
+void append_entry_time(std::string& text, const FileTime& time);

@@ -35,10 +35,7 @@ void run_size_table(const std::vector<std::string>& arguments, Protocol protocol
         line += "File size ";
         append_decimal(line, size, 8);
         line += ", ";
-        append_decimal(line, time.minutes, 3);
-        line += " minutes, ";
-        append_decimal(line, time.seconds, 2);
-        line += " seconds.\n";
+        append_entry_time(line, time);
         finish_print(out);
         totals.bytes = saturating_add(totals.bytes, size);
         totals.minutes = saturating_add(totals.minutes, time.minutes);
