@@ -238,10 +238,13 @@ void append_component(std::string& path, std::string_view name)
 // The host spelling of `component` in the directory at host path `directory`, or
 // false when it has none. A miss in a directory read before the latest key wait
 // reads it again, since it may have changed while the user was away; that is
-// done once per directory per wait.
+// done once per directory per wait. So is a directory that could not be read
+// before the wait: it may have been made, or made readable, since.
 bool spell_component(const std::string& directory, std::string_view component, std::string& spelled)
 {
     CachedDirectory* cached = &cached_directory(directory);
+    if (!cached->readable && cached->waits_before_read != directory_cache().key_waits)
+        *cached = read_host_directory(directory);
     if (!cached->readable) {
         // The host answers for a directory it lets us search but not read.
         const std::vector<std::string_view> tries = spellings_to_try_unread(component);

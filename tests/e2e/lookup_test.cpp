@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,6 +39,28 @@ TEST(Lookups, FileMadeDuringAKeyWaitIsFoundAfterIt)
     EXPECT_EQ(run.screen, numbered_lines(1, 23) + prompt + "\r" + new_line + new_line +
                               "--- Total of 25 files, 256 bytes.\n"
                               "--- Xmodem transmit time (1200 baud) is: 0 minutes, 27 seconds.\n");
+    expect_run(run.run, "", 0);
+}
+
+// Before the prompt 'DATA\X.TXT' passes through a file called data, which
+// cannot be read as a directory; while the program waits, data becomes a
+// directory holding x.txt, which the same name then finds.
+TEST(Lookups, PathThroughAnUnreadableEntryIsAskedAgainAfterAKeyWait)
+{
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 22);
+    make_file(dir.path + "/data", 0, june_2024);
+    RunRequest request;
+    request.directory = dir.path;
+    request.arguments = paged({"DATA\\X.TXT", "F*", "DATA\\X.TXT"});
+    const PromptedRun run = run_acting_at_prompt(request, [&] {
+        ASSERT_EQ(unlink((dir.path + "/data").c_str()), 0);
+        make_directory(dir.path + "/data");
+        make_file(dir.path + "/data/x.txt", 128, june_2024);
+    });
+    const std::string x_txt_line = "X        TXT      128   6-01-24   8:00a     0 minutes,  2 seconds.\n";
+    EXPECT_TRUE(run.prompted);
+    EXPECT_EQ(run.screen, numbered_lines(1, 22) + prompt + "\r" + x_txt_line);
     expect_run(run.run, "", 0);
 }
 
