@@ -235,15 +235,22 @@ void append_component(std::string& path, std::string_view name)
     path.append(name);
 }
 
+// Whether a lookup may trust every kept read, or reads again first each
+// directory it passes that was read before the latest key wait.
+enum class KeptReads : unsigned char { trusted, renewed_after_wait };
+
 // The host spelling of `component` in the directory at host path `directory`, or
 // false when it has none. A miss in a directory read before the latest key wait
 // reads it again, since it may have changed while the user was away; that is
 // done once per directory per wait. So is a directory that could not be read
-// before the wait: it may have been made, or made readable, since.
-bool spell_component(const std::string& directory, std::string_view component, std::string& spelled)
+// before the wait (it may have been made, or made readable, since), and any
+// such directory when `reads` says so.
+bool spell_component(const std::string& directory, std::string_view component, std::string& spelled,
+                     KeptReads reads)
 {
     CachedDirectory* cached = &cached_directory(directory);
-    if (!cached->readable && cached->waits_before_read != directory_cache().key_waits)
+    if ((reads == KeptReads::renewed_after_wait || !cached->readable) &&
+        cached->waits_before_read != directory_cache().key_waits)
         *cached = read_host_directory(directory);
     if (!cached->readable) {
         // The host answers for a directory it lets us search but not read.
@@ -274,7 +281,7 @@ bool spell_component(const std::string& directory, std::string_view component, s
 
 // The host path a name read as a DOS path stands for, or false when a component
 // has no entry.
-bool resolve_dos_path(const std::string& name, std::string& host_path)
+bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads = KeptReads::trusted)
 {
     const DosPath path = split_dos_path(name);
     std::string resolved = path.from_root ? "/" : "";
@@ -282,7 +289,7 @@ bool resolve_dos_path(const std::string& name, std::string& host_path)
     for (const std::string& component : path.components) {
         if (is_dot_or_dot_dot(component))
             spelled = component;
-        else if (!spell_component(resolved, component, spelled))
+        else if (!spell_component(resolved, component, spelled, reads))
             return false;
         append_component(resolved, spelled);
     }
@@ -321,6 +328,25 @@ FileStatus status_from(const PathStatus& answer)
     return status;
 }
 
+FileStatus status_from(const struct stat& st)
+{
+    return status_from({nullptr, true, S_ISDIR(st.st_mode), st.st_size, st.st_mtim.tv_sec});
+}
+
+// For a name whose DOS reading (`first_reading`, "" when it had none) the host
+// did not have: after a key wait a spelling kept from an earlier read may name
+// an entry that is gone or renamed, so the name is read once more with the
+// directories on its way read again, once per wait. True, with `st`, when the
+// host has what it then stands for.
+bool found_with_renewed_reads(const std::string& name, const std::string& first_reading, struct stat& st)
+{
+    if (directory_cache().key_waits == 0)
+        return false;
+    std::string host_path;
+    return resolve_dos_path(name, host_path, KeptReads::renewed_after_wait) && host_path != name &&
+           host_path != first_reading && stat_path(host_path, st);
+}
+
 } // namespace
 
 FileStatus query_file_status(const std::string& name)
@@ -331,11 +357,12 @@ FileStatus query_file_status(const std::string& name)
     bool found = stat_path(name, st);
     if (!found) {
         std::string host_path;
-        found = resolve_dos_path(name, host_path) && host_path != name && stat_path(host_path, st);
+        found = (resolve_dos_path(name, host_path) && host_path != name && stat_path(host_path, st)) ||
+                found_with_renewed_reads(name, host_path, st);
     }
     if (!found)
         return {};
-    return status_from({nullptr, true, S_ISDIR(st.st_mode), st.st_size, st.st_mtim.tv_sec});
+    return status_from(st);
 }
 
 size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses)
@@ -369,8 +396,12 @@ size_t query_file_statuses(const std::vector<const std::string*>& names, std::ve
         stat_paths(as_dos);
         for (; answered < read; ++answered) {
             const PathStatus& answer = as_typed[answered].found ? as_typed[answered] : as_dos[answered];
+            struct stat st {};
             if (answer.found)
                 statuses[answered] = status_from(answer);
+            else if (as_typed[answered].path != nullptr &&
+                     found_with_renewed_reads(*names[answered], host_paths[answered], st))
+                statuses[answered] = status_from(st);
         }
     } catch (const std::bad_alloc&) {
         // As many as were answered before memory ran short.

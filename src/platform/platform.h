@@ -61,8 +61,9 @@ enum class PathReading : unsigned char { literal, dos };
 // The entries of the directory a typed directory part names ("" for the working
 // directory), found as query_file_status finds a path, sorted by their bytes.
 // Returns nullptr when the directory cannot be found or read. A directory is
-// read once and kept; it is read again only when a lookup misses in it after a
-// key wait, and then the list returned before is replaced.
+// read once and kept; it is read again only after a key wait, when a lookup
+// misses in it or a spelling taken from it names nothing on the host any more,
+// and then the list returned before is replaced.
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading);
 
 // Tells the kept directory reads that a key wait begins: the user may change the

@@ -64,6 +64,27 @@ TEST(Lookups, PathThroughAnUnreadableEntryIsAskedAgainAfterAKeyWait)
     expect_run(run.run, "", 0);
 }
 
+// Before the prompt 'SUB\A.TXT' is spelled sub/a.txt from the read of sub;
+// while the program waits, a.txt is renamed A.TXT and grows. The spelling kept
+// from before the wait names nothing now: sub is read again and the name found.
+TEST(Lookups, SpellingKeptFromBeforeAKeyWaitThatNamesNothingIsLookedUpAgain)
+{
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 22);
+    make_tree(dir, {"sub"}, {{"sub/a.txt", 0, june_2024}});
+    RunRequest request;
+    request.directory = dir.path;
+    request.arguments = paged({"SUB\\A.TXT", "F*", "SUB\\A.TXT"});
+    const PromptedRun run = run_acting_at_prompt(request, [&] {
+        ASSERT_EQ(unlink((dir.path + "/sub/a.txt").c_str()), 0);
+        make_file(dir.path + "/sub/A.TXT", 1280, june_2024);
+    });
+    const std::string before = "A        TXT        0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+    EXPECT_TRUE(run.prompted);
+    EXPECT_EQ(run.screen, before + numbered_lines(1, 22) + prompt + "\r" + a_line);
+    expect_run(run.run, "", 0);
+}
+
 // sub holds A.TXT and INNER.TXT, 'old.' (a directory whose name ends in '.')
 // holds x.c; README and 'README.' stand side by side; DOT.D and Z are files.
 void make_dotted_tree(const ScratchDirectory& dir)
