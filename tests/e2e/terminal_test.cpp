@@ -247,6 +247,10 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
         {"TwoByteCharacter", "\xc3\xa9", true},
         {"ThreeByteCharacter", "\xe2\x82\xac", true},
         {"FourByteCharacter", "\xf0\x9f\x98\x80", true},
+        // Nothing follows: the wait for the rest ends, and this is the key.
+        {"LoneLeadByte", "\xc3", true},
+        {"CharacterCutShort", "\xe2\x82", true},
+        {"ControlSequenceCutShort", "\x1b[1;", true},
         {"PastedLetters", "ab", false},
         {"CharacterThenLetter", "\xe6\x97\xa5x", false},
         {"LeadByteThenLetter", "\xc3x", false},
