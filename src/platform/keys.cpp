@@ -1,5 +1,6 @@
 // The paging wait: one key, read whole, without echo, with the terminal left as
 // it was found whatever ends the wait.
+#include "platform/ending_signals.h"
 #include "platform/platform.h"
 #include "text/key_bytes.h"
 
@@ -21,46 +22,6 @@ volatile sig_atomic_t terminal_changed = 0;
 int pending_key_byte = -1;
 
 constexpr int key_byte_wait_ms = 50;
-
-// The signals whose default action ends the process and that a handler can
-// catch. SIGKILL and SIGSTOP cannot be caught; the rest stop the process or are
-// ignored by default.
-bool ends_process_by_default(int signal_number)
-{
-    switch (signal_number) {
-    case SIGHUP:
-    case SIGINT:
-    case SIGQUIT:
-    case SIGILL:
-    case SIGTRAP:
-    case SIGABRT:
-    case SIGBUS:
-    case SIGFPE:
-    case SIGUSR1:
-    case SIGSEGV:
-    case SIGUSR2:
-    case SIGPIPE:
-    case SIGALRM:
-    case SIGTERM:
-    case SIGXCPU:
-    case SIGXFSZ:
-    case SIGVTALRM:
-    case SIGPROF:
-    case SIGSYS:
-#ifdef SIGSTKFLT
-    case SIGSTKFLT:
-#endif
-#ifdef SIGPOLL
-    case SIGPOLL:
-#endif
-#ifdef SIGPWR
-    case SIGPWR:
-#endif
-        return true;
-    default:
-        return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
-    }
-}
 
 bool in_foreground()
 {

@@ -102,7 +102,8 @@ std::string own_program_path(const char* invoked_name);
 // arguments, with the same standard streams, and waits for it. No shell and no
 // PATH search are involved; the outcome is not reported. While it runs, this
 // process stops when the program stops, never before, and continues it when
-// continued itself.
+// continued itself; a signal that would end this process (and is not ignored)
+// is passed to the program, and ends this process once the program has ended.
 void run_program_and_wait(const std::vector<std::string>& words);
 
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.

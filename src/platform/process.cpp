@@ -1,5 +1,6 @@
 // The process around the run: its standard streams, its own path, the one
 // program it may start, and its end.
+#include "platform/ending_signals.h"
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -38,6 +39,80 @@ std::string absolute_invoked_name(const char* invoked_name)
 }
 
 extern "C" void note_continued(int /*signal_number*/) {}
+
+// The program being waited for, and the first signal that came to end this
+// process meanwhile. Read by the handler, so kept as plain data.
+volatile pid_t waited_program = 0;
+volatile sig_atomic_t ending_signal = 0;
+
+// A signal that would end this process while the program runs goes to the
+// program instead, which may be holding the terminal at its key wait; this
+// process ends by it once the program has ended. A second one of the same
+// kind ends this process at once (the handler is reset).
+extern "C" void pass_on_and_note(int signal_number)
+{
+    const int saved_errno = errno;
+    if (ending_signal == 0)
+        ending_signal = signal_number;
+    if (waited_program > 0)
+        kill(waited_program, signal_number);
+    errno = saved_errno;
+}
+
+struct PassedSignals {
+    struct sigaction previous[NSIG];
+    bool replaced[NSIG];
+    sigset_t caught;
+};
+
+// Puts pass_on_and_note in place for each signal that would end the process
+// and is not ignored (an ignored one stays ignored, and so it is in the
+// program). They are left blocked; the caller unblocks them once the program
+// is known.
+void pass_signals_on(PassedSignals& passed)
+{
+    sigemptyset(&passed.caught);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        passed.replaced[signal_number] = false;
+        if (!ends_process_by_default(signal_number))
+            continue;
+        struct sigaction& previous = passed.previous[signal_number];
+        if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        sigaddset(&passed.caught, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &passed.caught, nullptr);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&passed.caught, signal_number) != 1)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = pass_on_and_note;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        passed.replaced[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
+    }
+}
+
+// Once the program has ended: ends this process by the signal that came
+// meanwhile, or puts the previous handlers back.
+void end_as_passed_on(const PassedSignals& passed)
+{
+    sigprocmask(SIG_BLOCK, &passed.caught, nullptr);
+    waited_program = 0;
+    const int signal_number = ending_signal;
+    if (signal_number != 0) {
+        (void)::signal(signal_number, SIG_DFL);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        (void)::raise(signal_number);
+        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    }
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (passed.replaced[signal_number])
+            sigaction(signal_number, &passed.previous[signal_number], nullptr);
+    }
+}
 
 // Stops this process as `signal_number` stopped the program. SIGTSTP is
 // blocked here all along but for the stop itself, which happens inside
@@ -100,6 +175,8 @@ void run_program_and_wait(const std::vector<std::string>& words)
     on_continue.sa_mask = stop_key;
     struct sigaction previous_continue {};
     sigaction(SIGCONT, &on_continue, &previous_continue);
+    PassedSignals passed;
+    pass_signals_on(passed);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -108,6 +185,10 @@ void run_program_and_wait(const std::vector<std::string>& words)
     pid_t child = 0;
     const bool started = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
     posix_spawnattr_destroy(&attributes);
+    if (started)
+        waited_program = child;
+    // What came before the program was known is passed on now.
+    sigprocmask(SIG_UNBLOCK, &passed.caught, nullptr);
     while (started) {
         int status = 0;
         if (waitpid(child, &status, WUNTRACED) < 0) {
@@ -120,6 +201,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
         stop_like_the_program(WSTOPSIG(status), unblocked_mask);
     }
 
+    end_as_passed_on(passed);
     // A Ctrl-Z that came as the program ended is spent: the run is over.
     const timespec no_wait{};
     (void)sigtimedwait(&stop_key, nullptr, &no_wait);

@@ -78,6 +78,10 @@ TEST(Paging, EachPromptTakesExactlyOneKey)
         {"OneByteKeys", "abREST", "REST"},
         {"NulLedKeyIsTwoBytes", std::string("\0Hb", 3) + "REST", "REST"},
         {"NulAfterNulStillEndsTheKey", std::string("\0\0b", 3) + "REST", "REST"},
+        // Off a terminal only NUL joins bytes: what is one key on a terminal
+        // is a key per byte here.
+        {"CharacterIsTwoKeys", "\xc3\xa9REST", "REST"},
+        {"EscapeSequenceIsAKeyPerByte", "\x1b[REST", "REST"},
     };
     for (const KeysCase& row : cases) {
         SCOPED_TRACE(row.name);

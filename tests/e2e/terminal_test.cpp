@@ -247,6 +247,10 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
         {"TwoByteCharacter", "\xc3\xa9", true},
         {"ThreeByteCharacter", "\xe2\x82\xac", true},
         {"FourByteCharacter", "\xf0\x9f\x98\x80", true},
+        // Nothing follows: the wait for the rest ends, and this is the key.
+        {"LoneLeadByte", "\xc3", true},
+        {"CharacterCutShort", "\xe2\x82", true},
+        {"ControlSequenceCutShort", "\x1b[1;", true},
         {"PastedLetters", "ab", false},
         {"CharacterThenLetter", "\xe6\x97\xa5x", false},
         {"LeadByteThenLetter", "\xc3x", false},
@@ -366,6 +370,51 @@ TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
         termios after{};
         ASSERT_EQ(tcgetattr(run.slave, &after), 0);
         expect_same_settings(before, after);
+    }
+}
+
+// A bare run waits for the copy it starts, which holds the terminal at its
+// prompt. A signal sent to the first run alone must not leave the copy behind
+// with the terminal still changed, reading the next key meant for the shell.
+TEST(Terminal, SignalToABareRunEndsItsCopyFirstAndTheRunAsThatSignal)
+{
+    const SignalAtPrompt cases[] = {
+        {"CtrlC", "\x03", 0, SIGINT},
+        {"Sigterm", "", SIGTERM, SIGTERM},
+        {"Sighup", "", SIGHUP, SIGHUP},
+        {"Sigusr1", "", SIGUSR1, SIGUSR1},
+        {"RealTimeSignal", "", SIGRTMIN + 1, SIGRTMIN + 1},
+    };
+    for (const SignalAtPrompt& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        make_numbered_files(dir.path, 25);
+        TerminalRun run;
+        ASSERT_TRUE(open_terminal(run));
+        termios before{};
+        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+        ASSERT_TRUE(start_on_terminal(run, dir.path, {"-p"}));
+
+        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
+        ASSERT_EQ(shown_after(run, first_page), first_page);
+        ASSERT_TRUE(waiting_for_key(run));
+        if (row.sent != 0)
+            ASSERT_EQ(kill(run.child, row.sent), 0);
+        else
+            type_keys(run, row.keys);
+
+        ASSERT_TRUE(ended_in_time(run));
+        ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+        EXPECT_EQ(WTERMSIG(run.wait_status), row.ending);
+        // Read the moment the first run has ended: the copy is gone by then.
+        termios after{};
+        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+        expect_same_settings(before, after);
+        // The key is echoed by the terminal, as set before the run; no
+        // program is left to read it and go on listing.
+        type_keys(run, "x");
+        read_anything_more(run, 300);
+        EXPECT_EQ(run.seen, first_page + "x");
     }
 }
 
