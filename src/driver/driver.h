@@ -4,9 +4,9 @@
 
 #include "estimate/estimate.h"
 #include "platform/platform.h"
+#include "report/run_totals.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,20 +18,6 @@ struct RunSettings {
     bool rerun = false;
     bool size_mode = false;
 };
-
-// Sums saturate rather than wrap: a printed total never turns negative.
-struct RunTotals {
-    int64_t count = 0;
-    int64_t bytes = 0;
-    int64_t minutes = 0;
-    int64_t seconds = 0;
-};
-
-inline int64_t saturating_add(int64_t total, int64_t amount)
-{
-    constexpr int64_t most = std::numeric_limits<int64_t>::max();
-    return amount > most - total ? most : total + amount;
-}
 
 enum class OptionOutcome { applied, ignored, show_version, show_usage, show_help };
 

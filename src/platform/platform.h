@@ -49,7 +49,8 @@ FileStatus query_file_status(const std::string& name);
 // the names are asked one after another in this order. How the host is asked is
 // this layer's business: it may make the status calls of many names at once on
 // threads of its own, which are never seen outside it; to the rest of the
-// program the run stays one thread. The calls are made before this returns.
+// program the run stays one thread. Under a limit on the process's memory it
+// makes no thread. The calls are made before this returns.
 // Returns how many of the names, from the first, it answered: fewer than all
 // only when memory ran short, and then the others are to be asked one by one.
 size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses);

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -25,6 +26,7 @@ constexpr size_t smallest_shared_batch = 1024;
 constexpr size_t slice_length = 32;
 // More threads than this only queue up at the file system's locks.
 constexpr unsigned most_threads = 16;
+constexpr size_t worker_stack_bytes = size_t{256} * 1024;
 
 void stat_one(PathStatus& entry)
 {
@@ -113,19 +115,40 @@ Pool::~Pool()
         worker.join();
 }
 
+bool memory_is_limited()
+{
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return true;
+    }
+    return false;
+}
+
 // The pool, made on first call with one thread fewer than the usable cores (the
 // caller works too); as many as can be made when fewer can.
 Pool& shared_pool()
 {
     static Pool pool;
     static const bool started = [] {
-        const unsigned wanted = std::min(usable_cores(), most_threads) - 1;
+        // Under a limit on its memory the run keeps every byte for itself: a
+        // thread's stack, however small, could take the room the run needs.
+        const unsigned wanted = memory_is_limited() ? 0 : std::min(usable_cores(), most_threads) - 1;
         // The threads start with every signal blocked, so that signals (and the
         // key wait's handlers, which put the terminal back) stay on the caller's thread.
         sigset_t all;
         sigset_t before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
+        // A status call needs little stack; the default of several megabytes a
+        // thread would take from a run under a limit on its address space the
+        // room that the one-thread run would have had.
+        pthread_attr_t small_stack;
+        if (pthread_attr_init(&small_stack) == 0) {
+            if (pthread_attr_setstacksize(&small_stack, worker_stack_bytes) == 0)
+                pthread_setattr_default_np(&small_stack);
+            pthread_attr_destroy(&small_stack);
+        }
         try {
             pool.workers.reserve(wanted);
             for (unsigned i = 0; i < wanted; ++i) {

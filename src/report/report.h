@@ -2,9 +2,9 @@
 // closing totals. Nothing here touches the host beyond writing to the Output.
 #pragma once
 
-#include "driver/driver.h"
 #include "estimate/estimate.h"
 #include "platform/platform.h"
+#include "report/run_totals.h"
 
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,56 @@ TEST(StatusWindows, WithoutRoomForThreadsTheRunGoesOnAloneAndSaysNothing)
         GTEST_SKIP() << "the program cannot start with 8 MiB of address space here";
     // Each thread's stack takes 8 MiB: these leave room for none, or one at most.
     for (const int kib : {8192, 12288}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        expect_run(run_with_address_limit(dir.path, kib, {"-s", "*.*"}), unlimited.out, 0);
+    }
+}
+
+// Threads must not take from a run under a limit on its address space the room
+// that it has on one thread: from the smallest limit a run on one core fits in,
+// each of the next 12 MiB lists the same on every core. (Threads with stacks of
+// the usual 8 MiB fit in some of these and leave the run short.)
+TEST(StatusWindows, ThreadsTakeNoRoomTheOneThreadRunNeeds)
+{
+    if (running_under_memory_tools())
+        GTEST_SKIP() << "memory tools reserve address space of their own";
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    ASSERT_EQ(sched_getaffinity(0, sizeof usable, &usable), 0);
+    if (CPU_COUNT(&usable) < 2)
+        GTEST_SKIP() << "one usable core: the run makes no thread";
+    ScratchDirectory dir;
+    make_many_files(dir);
+    const RunResult unlimited = run_in_directory(dir.path, {"-s", "*.*"});
+    ASSERT_EQ(unlimited.status, 0);
+    const auto fits = [&](int kib) {
+        const RunResult run = run_with_address_limit(dir.path, kib, {"-s", "*.*"});
+        return run.status == 0 && run.out == unlimited.out;
+    };
+
+    // The program's children inherit the test's cores: one of them, while the
+    // one-thread need is found.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &usable)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    int low = 4096;
+    int high = 131072;
+    const bool fits_at_all = fits(high);
+    while (fits_at_all && high - low > 256) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof usable, &usable), 0);
+    ASSERT_TRUE(fits_at_all);
+
+    for (int extra_mib = 0; extra_mib <= 12; ++extra_mib) {
+        const int kib = high + 256 + extra_mib * 1024;
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         expect_run(run_with_address_limit(dir.path, kib, {"-s", "*.*"}), unlimited.out, 0);
     }
