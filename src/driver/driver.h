@@ -43,8 +43,10 @@ extern const char help_summary[];
 extern const char version_banner[];
 
 // Runs the program over the expanded argument list (element 0 is the program's
-// own path) and returns the exit status.
-int run_xfertime(std::vector<std::string>& arguments, Output& out);
+// own path) and returns the exit status. `host_paths`, when not empty, holds for
+// each argument the host path its status is asked by, or "" where that is the
+// argument itself (see expand_arguments).
+int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::vector<std::string>& host_paths = {});
 
 // The command that re-runs the program over the working directory, or "" when it
 // would be longer than the host's command tail allows.

@@ -15,10 +15,11 @@ int main(int argc, char** argv)
         if (typed.empty())
             typed.emplace_back();
         typed[0] = own_program_path(argc > 0 ? argv[0] : nullptr);
-        std::vector<std::string> arguments = expand_arguments(typed);
+        std::vector<std::string> host_paths;
+        std::vector<std::string> arguments = expand_arguments(typed, &host_paths);
 
         out.to_terminal = standard_output_is_terminal();
-        int status = run_xfertime(arguments, out);
+        int status = run_xfertime(arguments, out, host_paths);
         flush_output(out);
         if (out.write_error != 0) {
             write_standard_error(std::string("xfertime: write error: ") + std::strerror(out.write_error));

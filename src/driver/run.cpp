@@ -31,19 +31,24 @@ bool is_option(const std::string& argument)
     return !argument.empty() && argument[0] == '-';
 }
 
-void run_listing(const std::vector<std::string>& arguments, const RunSettings& settings, RunTotals& totals,
-                 Output& out)
+void run_listing(const std::vector<std::string>& arguments, const std::vector<std::string>& host_paths,
+                 const RunSettings& settings, RunTotals& totals, Output& out)
 {
     int page_counter = 0;
-    std::vector<const std::string*> window;
+    std::vector<const std::string*> window; // the names the host is asked for
+    std::vector<const std::string*> shown;  // the arguments as the lines show them
     std::vector<FileStatus> statuses;
     size_t next = 1;
     while (next < arguments.size() && out.write_error == 0) {
         const size_t room = settings.pause ? static_cast<size_t>(arguments_per_page - page_counter) : names_per_window;
         window.clear();
+        shown.clear();
         for (; next < arguments.size() && window.size() < std::min(room, names_per_window); ++next) {
-            if (!is_option(arguments[next]))
-                window.push_back(&arguments[next]);
+            if (is_option(arguments[next]))
+                continue;
+            const bool has_host_path = next < host_paths.size() && !host_paths[next].empty();
+            window.push_back(has_host_path ? &host_paths[next] : &arguments[next]);
+            shown.push_back(&arguments[next]);
         }
         // The host is asked for each name as it was typed, so that 'Makefile' and
         // 'makefile' stay two files; the line shows it in capitals.
@@ -53,7 +58,7 @@ void run_listing(const std::vector<std::string>& arguments, const RunSettings& s
             // so that the shortage comes where it would have without a window.
             const FileStatus status = i < answered ? statuses[i] : query_file_status(*window[i]);
             FileTime time;
-            if (list_file_entry(upper_cased(*window[i]), status, settings.protocol, settings.baud, totals, time,
+            if (list_file_entry(upper_cased(*shown[i]), status, settings.protocol, settings.baud, totals, time,
                                 out)) {
                 totals.count = saturating_add(totals.count, 1);
                 totals.minutes = saturating_add(totals.minutes, time.minutes);
@@ -86,7 +91,7 @@ OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& se
     return OptionOutcome::applied;
 }
 
-int run_xfertime(std::vector<std::string>& arguments, Output& out)
+int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::vector<std::string>& host_paths)
 {
     RunSettings settings;
     switch (apply_options(arguments, settings)) {
@@ -109,7 +114,7 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out)
         run_size_table(arguments, settings.protocol, settings.baud, totals, out);
         settings.summary = true;
     } else {
-        run_listing(arguments, settings, totals, out);
+        run_listing(arguments, host_paths, settings, totals, out);
     }
     if (out.write_error != 0)
         return 1;

@@ -409,7 +409,8 @@ size_t query_file_statuses(const std::vector<const std::string*>& names, std::ve
     return answered;
 }
 
-const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading)
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
+                                                  std::string& host_directory)
 {
     std::string path = directory_key(directory_part);
     struct stat st {};
@@ -422,6 +423,7 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
         reading = PathReading::dos;
     }
     const CachedDirectory& cached = cached_directory(path);
+    host_directory = path;
     return cached.readable ? &cached.entries : nullptr;
 }
 

@@ -65,7 +65,10 @@ enum class PathReading : unsigned char { literal, dos };
 // read once and kept; it is read again only after a key wait, when a lookup
 // misses in it or a spelling taken from it names nothing on the host any more,
 // and then the list returned before is replaced.
-const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading);
+// `host_directory` is set to the host path of the directory read ("" for the
+// working directory).
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
+                                                  std::string& host_directory);
 
 // Tells the kept directory reads that a key wait begins: the user may change the
 // directories meanwhile. wait_for_key calls it.

@@ -48,6 +48,7 @@ std::string name_prefix(const std::string& directory_part, PathReading reading)
 struct ArgumentPlan {
     const std::vector<DirectoryEntry>* entries = nullptr;
     std::string prefix;
+    std::string host_prefix; // what leads to the entries on the host, when `prefix` may not
     std::vector<uint32_t> matched;
 };
 
@@ -65,7 +66,8 @@ ArgumentPlan plan_pattern(const std::string& pattern)
     if (file_pattern.find_first_of("\\/:") != std::string::npos)
         return plan;
     PathReading reading = PathReading::literal;
-    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading);
+    std::string host_directory;
+    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading, host_directory);
     if (entries == nullptr)
         return plan;
     for (size_t i = 0; i < entries->size(); ++i) {
@@ -79,6 +81,12 @@ ArgumentPlan plan_pattern(const std::string& pattern)
     if (!plan.matched.empty()) {
         plan.entries = entries;
         plan.prefix = name_prefix(directory_part, reading);
+        if (reading == PathReading::dos) {
+            if (host_directory.empty())
+                plan.host_prefix = "./";
+            else
+                plan.host_prefix = host_directory.back() == '/' ? host_directory : host_directory + '/';
+        }
     }
     return plan;
 }
@@ -90,7 +98,7 @@ bool is_wildcard_pattern(const std::string& argument)
     return argument.find_first_of("*?") != std::string::npos && !slash_starts_option(argument);
 }
 
-std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments)
+std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments, std::vector<std::string>* host_paths)
 {
     try {
         // The matches of every pattern are found first, so that the list is made
@@ -104,22 +112,38 @@ std::vector<std::string> expand_arguments(const std::vector<std::string>& argume
                 plans[i] = plan_pattern(argument);
             total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
         }
+        bool any_host_prefix = false;
+        for (const ArgumentPlan& plan : plans)
+            any_host_prefix = any_host_prefix || !plan.host_prefix.empty();
         std::vector<std::string> expanded;
         expanded.reserve(total);
+        const bool keep_hosts = host_paths != nullptr && any_host_prefix;
+        std::vector<std::string> hosts;
+        if (keep_hosts)
+            hosts.reserve(total);
         for (size_t i = 0; i < arguments.size(); ++i) {
             const std::string& argument = arguments[i];
             const ArgumentPlan& plan = plans[i];
             if (plan.entries != nullptr) {
                 // Entries come sorted by name, and every match shares the prefix,
                 // so the matches are already in byte order.
-                for (const uint32_t index : plan.matched)
-                    expanded.push_back(plan.prefix + (*plan.entries)[index].name);
-            } else if (i != 0 && is_quoted(argument)) {
-                expanded.push_back(argument.substr(1, argument.size() - 2));
-            } else {
-                expanded.push_back(argument);
+                for (const uint32_t index : plan.matched) {
+                    const std::string& name = (*plan.entries)[index].name;
+                    expanded.push_back(plan.prefix + name);
+                    if (keep_hosts)
+                        hosts.push_back(plan.host_prefix.empty() ? std::string() : plan.host_prefix + name);
+                }
+                continue;
             }
+            if (i != 0 && is_quoted(argument))
+                expanded.push_back(argument.substr(1, argument.size() - 2));
+            else
+                expanded.push_back(argument);
+            if (keep_hosts)
+                hosts.emplace_back();
         }
+        if (host_paths != nullptr)
+            *host_paths = std::move(hosts);
         return expanded;
     } catch (const std::bad_alloc&) {
         return arguments;

@@ -23,4 +23,11 @@ bool is_wildcard_pattern(const std::string& argument);
 // last '\', ':' or '/' before its first wildcard, a leading '/' being the root.
 // Element 0 passes unchanged. If memory runs out, the arguments come back
 // unexpanded.
-std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments);
+//
+// A match keeps the directory part as typed, so it may not name its entry when
+// asked for as a host path: when `host_paths` is given and a pattern's directory
+// part was found by its DOS reading, it is filled with one element for each
+// argument returned, the host path of the entry a match stands for, or "" for
+// an argument that names itself; when no pattern needed that, it is left empty.
+std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments,
+                                          std::vector<std::string>* host_paths = nullptr);

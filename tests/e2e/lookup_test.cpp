@@ -152,6 +152,27 @@ TEST(Lookups, ExpandedNamesLeadToTheEntryThatMatched)
     expect_run(run_in_directory(dir.path, {"C:*.c", "sub\\*.TXT"}), x_line + a_line, 0);
 }
 
+// A directory part found only by its DOS reading: the working directory holds
+// files named exactly like the matches as typed ('SUB\A.TXT', 'C:x.c'), and
+// they must not stand in for the entries that matched.
+TEST(Lookups, ExpandedNamesThroughADosReadingLeadToTheEntryThatMatched)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {"sub", "inner"},
+              {{"sub/A.TXT", 1280, june_2024},
+               {"SUB\\A.TXT", 0, june_2024},
+               {"inner/x.c", 128, june_2024},
+               {"INNER\\x.c", 0, june_2024}});
+    expect_run(run_in_directory(dir.path, {"SUB\\*.TXT", "INNER\\*.C"}), a_line + x_line, 0);
+
+    // A drive's directory part is the working directory: 'C:*.C' matches both
+    // 'C:x.c' and 'x.c' there, and each line is its own file's.
+    ScratchDirectory here;
+    make_tree(here, {}, {{"C:x.c", 0, june_2024}, {"x.c", 128, june_2024}});
+    const std::string empty_x_line = "X        C          0   6-01-24   8:00a     0 minutes,  1 seconds.\n";
+    expect_run(run_in_directory(here.path, {"C:*.C"}), empty_x_line + x_line, 0);
+}
+
 // A directory that can be searched but not read gives no names to choose from:
 // a component is asked for as typed and then without a final '.' that may go.
 TEST(Lookups, DirectoryThatCannotBeReadIsAskedByName)
