@@ -207,6 +207,20 @@ std::string as_terminal_shows(const std::string& text)
     return shown;
 }
 
+// What a paged run over numbered files shows before its first key.
+const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
+
+// The first page and its prompt are on the terminal, and the run waits for its key.
+testing::AssertionResult at_first_prompt(TerminalRun& run)
+{
+    const std::string& shown = shown_after(run, first_page);
+    if (shown != first_page)
+        return testing::AssertionFailure() << "the terminal shows:\n" << shown;
+    if (!waiting_for_key(run))
+        return testing::AssertionFailure() << "the run does not wait for a key";
+    return testing::AssertionSuccess();
+}
+
 void expect_same_settings(const termios& before, const termios& after)
 {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -268,9 +282,7 @@ TEST(Terminal, WholeKeysAnswerPromptsAndTheTerminalIsLeftAsFound)
         ASSERT_NE(before.c_lflag & ECHO, 0u);
         ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
-        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-        ASSERT_EQ(shown_after(run, first_page), first_page);
-        ASSERT_TRUE(waiting_for_key(run));
+        ASSERT_TRUE(at_first_prompt(run));
         type_keys(run, row.keys);
 
         const std::string second_page = first_page + "\r" + as_terminal_shows(numbered_lines(24, 46)) + prompt;
@@ -319,9 +331,7 @@ TEST(Terminal, EachLineIsWrittenAsSoonAsItIsPrinted)
     ASSERT_EQ(tcgetattr(run.slave, &before), 0);
     ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
-    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-    ASSERT_EQ(shown_after(run, first_page), first_page);
-    ASSERT_TRUE(waiting_for_key(run));
+    ASSERT_TRUE(at_first_prompt(run));
     // The 23 lines and the prompt, one write each at least.
     EXPECT_GE(write_calls(run.child), 24);
     type_keys(run, "x");
@@ -355,9 +365,7 @@ TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
         ASSERT_NE(before.c_lflag & ISIG, 0u);
         ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
-        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-        ASSERT_EQ(shown_after(run, first_page), first_page);
-        ASSERT_TRUE(waiting_for_key(run));
+        ASSERT_TRUE(at_first_prompt(run));
         if (row.sent != 0)
             ASSERT_EQ(kill(run.child, row.sent), 0);
         else
@@ -395,9 +403,7 @@ TEST(Terminal, SignalToABareRunEndsItsCopyFirstAndTheRunAsThatSignal)
         ASSERT_EQ(tcgetattr(run.slave, &before), 0);
         ASSERT_TRUE(start_on_terminal(run, dir.path, {"-p"}));
 
-        const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-        ASSERT_EQ(shown_after(run, first_page), first_page);
-        ASSERT_TRUE(waiting_for_key(run));
+        ASSERT_TRUE(at_first_prompt(run));
         if (row.sent != 0)
             ASSERT_EQ(kill(run.child, row.sent), 0);
         else
@@ -429,9 +435,7 @@ TEST(Terminal, SignalsIgnoredWhenTheRunStartsStayIgnoredAtThePrompt)
     const std::vector<int> ignored = {SIGHUP, SIGUSR2, SIGRTMIN + 3};
     ASSERT_TRUE(start_on_terminal(run, dir.path, arguments, ignored));
 
-    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-    ASSERT_EQ(shown_after(run, first_page), first_page);
-    ASSERT_TRUE(waiting_for_key(run));
+    ASSERT_TRUE(at_first_prompt(run));
     // Each signal is pending before the key arrives, so it is handled first.
     for (const int signal_number : ignored)
         ASSERT_EQ(kill(run.child, signal_number), 0);
@@ -579,9 +583,7 @@ TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
     JobShell shell;
     ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments));
 
-    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
-    ASSERT_EQ(shown_after(run, first_page), first_page);
-    ASSERT_TRUE(waiting_for_key(run));
+    ASSERT_TRUE(at_first_prompt(run));
     type_keys(run, "\x1a");
 
     termios while_stopped{};
@@ -608,7 +610,6 @@ TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
     JobShell shell;
     ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, {"-p"}));
 
-    const std::string first_page = as_terminal_shows(numbered_lines(1, 23)) + prompt;
     ASSERT_EQ(shown_after(run, first_page), first_page);
     for (int stop = 1; stop <= 40; ++stop) {
         SCOPED_TRACE("stop " + std::to_string(stop));
