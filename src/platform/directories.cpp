@@ -217,15 +217,20 @@ const NameIndex& index_of(CachedDirectory& directory)
     return directory.index;
 }
 
-bool stat_path(const std::string& path, struct stat& st)
+// The status of `path` when the host has it.
+bool host_answers(const std::string& path, PathStatus& answer)
 {
-    return !path.empty() && stat(path.c_str(), &st) == 0;
+    if (path.empty())
+        return false;
+    answer.path = path.c_str();
+    stat_path_status(answer);
+    return answer.found;
 }
 
 bool host_has(const std::string& path)
 {
-    struct stat st {};
-    return stat_path(path, st);
+    PathStatus answer;
+    return host_answers(path, answer);
 }
 
 void append_component(std::string& path, std::string_view name)
@@ -328,24 +333,20 @@ FileStatus status_from(const PathStatus& answer)
     return status;
 }
 
-FileStatus status_from(const struct stat& st)
-{
-    return status_from({nullptr, true, S_ISDIR(st.st_mode), st.st_size, st.st_mtim.tv_sec});
-}
-
 // For a name whose DOS reading (`first_reading`, "" when it had none) the host
 // did not have: after a key wait a spelling kept from an earlier read may name
 // an entry that is gone or renamed, so the name is read once more with the
-// directories on its way read again, once per wait. True, with `st`, when the
-// host has what it then stands for.
-bool found_with_renewed_reads(const std::string& name, const std::string& first_reading, struct stat& st)
+// directories on its way read again, once per wait. True, with `answer`, when
+// the host has what it then stands for.
+bool found_with_renewed_reads(const std::string& name, const std::string& first_reading, PathStatus& answer)
 {
     if (directory_cache().key_waits == 0)
         return false;
     std::string host_path;
     return resolve_dos_path(name, host_path, KeptReads::renewed_after_wait) && host_path != name &&
-           host_path != first_reading && stat_path(host_path, st);
+           host_path != first_reading && host_answers(host_path, answer);
 }
+
 
 } // namespace
 
@@ -353,16 +354,14 @@ FileStatus query_file_status(const std::string& name)
 {
     if (name.empty() || name.find_first_of("*?") != std::string::npos)
         return {};
-    struct stat st {};
-    bool found = stat_path(name, st);
+    PathStatus answer;
+    bool found = host_answers(name, answer);
     if (!found) {
         std::string host_path;
-        found = (resolve_dos_path(name, host_path) && host_path != name && stat_path(host_path, st)) ||
-                found_with_renewed_reads(name, host_path, st);
+        found = (resolve_dos_path(name, host_path) && host_path != name && host_answers(host_path, answer)) ||
+                found_with_renewed_reads(name, host_path, answer);
     }
-    if (!found)
-        return {};
-    return status_from(st);
+    return found ? status_from(answer) : FileStatus{};
 }
 
 size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses)
@@ -396,12 +395,12 @@ size_t query_file_statuses(const std::vector<const std::string*>& names, std::ve
         stat_paths(as_dos);
         for (; answered < read; ++answered) {
             const PathStatus& answer = as_typed[answered].found ? as_typed[answered] : as_dos[answered];
-            struct stat st {};
+            PathStatus renewed;
             if (answer.found)
                 statuses[answered] = status_from(answer);
             else if (as_typed[answered].path != nullptr &&
-                     found_with_renewed_reads(*names[answered], host_paths[answered], st))
-                statuses[answered] = status_from(st);
+                     found_with_renewed_reads(*names[answered], host_paths[answered], renewed))
+                statuses[answered] = status_from(renewed);
         }
     } catch (const std::bad_alloc&) {
         // As many as were answered before memory ran short.
@@ -413,9 +412,9 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
                                                   std::string& host_directory)
 {
     std::string path = directory_key(directory_part);
-    struct stat st {};
+    PathStatus answer;
     reading = PathReading::literal;
-    if (!path.empty() && !(stat_path(path, st) && S_ISDIR(st.st_mode))) {
+    if (!path.empty() && !(host_answers(path, answer) && answer.is_directory)) {
         std::string host_path;
         if (!resolve_dos_path(directory_part, host_path))
             return nullptr;

@@ -134,43 +134,21 @@ void read_terminal_key()
     }
 }
 
-// The handlers the wait puts in place and what they replaced. A signal that
-// the process ignores stays ignored.
-struct WaitHandlers {
-    struct sigaction previous[NSIG];
-    bool replaced[NSIG];
-};
-
-void put_handler(WaitHandlers& handlers, int signal_number, void (*handler)(int))
+// The wait's handlers put the terminal back before the process ends or stops;
+// SIGTTOU is blocked in them (see give_terminal_back).
+void put_wait_handlers(ReplacedHandlers& handlers)
 {
-    handlers.replaced[signal_number] = false;
-    struct sigaction& previous = handlers.previous[signal_number];
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-        return;
     struct sigaction action {};
-    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGTTOU);
-    handlers.replaced[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
-}
-
-void put_wait_handlers(WaitHandlers& handlers)
-{
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         if (signal_number == SIGTSTP)
-            put_handler(handlers, signal_number, restore_and_stop);
+            action.sa_handler = restore_and_stop;
         else if (ends_process_by_default(signal_number))
-            put_handler(handlers, signal_number, restore_and_end);
+            action.sa_handler = restore_and_end;
         else
-            handlers.replaced[signal_number] = false;
-    }
-}
-
-void take_wait_handlers_away(const WaitHandlers& handlers)
-{
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (handlers.replaced[signal_number])
-            sigaction(signal_number, &handlers.previous[signal_number], nullptr);
+            continue;
+        replace_handler(handlers, signal_number, action);
     }
 }
 
@@ -181,7 +159,7 @@ void wait_on_terminal()
             read_byte();
         return;
     }
-    WaitHandlers handlers;
+    ReplacedHandlers handlers;
     put_wait_handlers(handlers);
 
     waiting_terminal = saved_terminal;
@@ -195,7 +173,7 @@ void wait_on_terminal()
 
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
     terminal_changed = 0;
-    take_wait_handlers_away(handlers);
+    restore_handlers(handlers);
 }
 
 } // namespace

@@ -60,9 +60,8 @@ extern "C" void pass_on_and_note(int signal_number)
 }
 
 struct PassedSignals {
-    struct sigaction previous[NSIG];
-    bool replaced[NSIG];
-    sigset_t caught;
+    ReplacedHandlers handlers;
+    sigset_t caught; // the ending signals the process did not ignore
 };
 
 // Puts pass_on_and_note in place for each signal that would end the process
@@ -73,23 +72,19 @@ void pass_signals_on(PassedSignals& passed)
 {
     sigemptyset(&passed.caught);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        passed.replaced[signal_number] = false;
-        if (!ends_process_by_default(signal_number))
-            continue;
-        struct sigaction& previous = passed.previous[signal_number];
-        if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
-        sigaddset(&passed.caught, signal_number);
+        struct sigaction current {};
+        if (ends_process_by_default(signal_number) && sigaction(signal_number, nullptr, &current) == 0 &&
+            current.sa_handler != SIG_IGN)
+            sigaddset(&passed.caught, signal_number);
     }
     sigprocmask(SIG_BLOCK, &passed.caught, nullptr);
+    struct sigaction action {};
+    action.sa_handler = pass_on_and_note;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (sigismember(&passed.caught, signal_number) != 1)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = pass_on_and_note;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        passed.replaced[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
+        if (sigismember(&passed.caught, signal_number) == 1)
+            replace_handler(passed.handlers, signal_number, action);
     }
 }
 
@@ -108,10 +103,7 @@ void end_as_passed_on(const PassedSignals& passed)
         (void)::raise(signal_number);
         sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
     }
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (passed.replaced[signal_number])
-            sigaction(signal_number, &passed.previous[signal_number], nullptr);
-    }
+    restore_handlers(passed.handlers);
 }
 
 // Stops this process as `signal_number` stopped the program. SIGTSTP is

@@ -28,17 +28,6 @@ constexpr size_t slice_length = 32;
 constexpr unsigned most_threads = 16;
 constexpr size_t worker_stack_bytes = size_t{256} * 1024;
 
-void stat_one(PathStatus& entry)
-{
-    struct stat st {};
-    entry.found = stat(entry.path, &st) == 0;
-    if (!entry.found)
-        return;
-    entry.is_directory = S_ISDIR(st.st_mode);
-    entry.size = st.st_size;
-    entry.changed = st.st_mtim.tv_sec;
-}
-
 struct Pool {
     std::mutex lock;
     std::condition_variable batch_ready;
@@ -68,7 +57,7 @@ void work_on(Pool& pool, std::vector<PathStatus>& batch)
         const size_t end = std::min(count, first + slice_length);
         for (size_t i = first; i < end; ++i) {
             if (batch[i].path != nullptr)
-                stat_one(batch[i]);
+                stat_path_status(batch[i]);
         }
     }
 }
@@ -169,11 +158,22 @@ void stat_here(std::vector<PathStatus>& paths)
 {
     for (PathStatus& entry : paths) {
         if (entry.path != nullptr)
-            stat_one(entry);
+            stat_path_status(entry);
     }
 }
 
 } // namespace
+
+void stat_path_status(PathStatus& entry)
+{
+    struct stat st {};
+    entry.found = stat(entry.path, &st) == 0;
+    if (!entry.found)
+        return;
+    entry.is_directory = S_ISDIR(st.st_mode);
+    entry.size = st.st_size;
+    entry.changed = st.st_mtim.tv_sec;
+}
 
 void stat_paths(std::vector<PathStatus>& paths)
 {

@@ -14,6 +14,10 @@ struct PathStatus {
     int64_t changed = 0; // last change, seconds since 1970 UTC
 };
 
+// Asks the host for the status of `entry.path` (which must not be nullptr),
+// following symbolic links, and fills in the rest of the entry.
+void stat_path_status(PathStatus& entry);
+
 // Asks the host for the status of each entry's path, following symbolic links,
 // and fills in the rest of the entry. A batch of few paths is asked on the
 // calling thread and no thread is made for it; if no thread can be made, every
