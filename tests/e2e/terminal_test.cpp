@@ -345,6 +345,26 @@ struct SignalAtPrompt {
     int ending;       // the signal that should end the run
 };
 
+// The row's signal reaches the run at its prompt: typed as a key, or sent.
+void signal_at_prompt(TerminalRun& run, const SignalAtPrompt& row)
+{
+    if (row.sent != 0)
+        ASSERT_EQ(kill(run.child, row.sent), 0);
+    else
+        type_keys(run, row.keys);
+}
+
+// Expects a run that `signal_number` ended, with the terminal as it was before.
+void expect_ended_by(TerminalRun& run, int signal_number, const termios& before)
+{
+    ASSERT_TRUE(ended_in_time(run));
+    ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+    EXPECT_EQ(WTERMSIG(run.wait_status), signal_number);
+    termios after{};
+    ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+    expect_same_settings(before, after);
+}
+
 TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
 {
     const SignalAtPrompt cases[] = {
@@ -366,18 +386,9 @@ TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
         ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
 
         ASSERT_TRUE(at_first_prompt(run));
-        if (row.sent != 0)
-            ASSERT_EQ(kill(run.child, row.sent), 0);
-        else
-            type_keys(run, row.keys);
-
-        ASSERT_TRUE(ended_in_time(run));
+        signal_at_prompt(run, row);
+        expect_ended_by(run, row.ending, before);
         EXPECT_EQ(run.seen, first_page);
-        ASSERT_TRUE(WIFSIGNALED(run.wait_status));
-        EXPECT_EQ(WTERMSIG(run.wait_status), row.ending);
-        termios after{};
-        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-        expect_same_settings(before, after);
     }
 }
 
@@ -404,18 +415,10 @@ TEST(Terminal, SignalToABareRunEndsItsCopyFirstAndTheRunAsThatSignal)
         ASSERT_TRUE(start_on_terminal(run, dir.path, {"-p"}));
 
         ASSERT_TRUE(at_first_prompt(run));
-        if (row.sent != 0)
-            ASSERT_EQ(kill(run.child, row.sent), 0);
-        else
-            type_keys(run, row.keys);
-
-        ASSERT_TRUE(ended_in_time(run));
-        ASSERT_TRUE(WIFSIGNALED(run.wait_status));
-        EXPECT_EQ(WTERMSIG(run.wait_status), row.ending);
-        // Read the moment the first run has ended: the copy is gone by then.
-        termios after{};
-        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-        expect_same_settings(before, after);
+        signal_at_prompt(run, row);
+        // The settings are read the moment the first run has ended: the copy is
+        // gone by then.
+        expect_ended_by(run, row.ending, before);
         // The key is echoed by the terminal, as set before the run; no
         // program is left to read it and go on listing.
         type_keys(run, "x");
