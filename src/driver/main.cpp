@@ -6,17 +6,28 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// The arguments as typed, element 0 the program's own path.
+std::vector<std::string> typed_arguments(int argc, char** argv)
+{
+    std::vector<std::string> typed(argv, argv + argc);
+    if (typed.empty())
+        typed.emplace_back();
+    typed[0] = own_program_path(argc > 0 ? argv[0] : nullptr);
+    return typed;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     prepare_standard_streams();
     Output out;
     try {
-        std::vector<std::string> typed(argv, argv + argc);
-        if (typed.empty())
-            typed.emplace_back();
-        typed[0] = own_program_path(argc > 0 ? argv[0] : nullptr);
+        // The typed list lives only while it is expanded.
         std::vector<std::string> host_paths;
-        std::vector<std::string> arguments = expand_arguments(typed, &host_paths);
+        std::vector<std::string> arguments = expand_arguments(typed_arguments(argc, argv), &host_paths);
 
         out.to_terminal = standard_output_is_terminal();
         int status = run_xfertime(arguments, out, host_paths);
