@@ -1,20 +1,39 @@
-# Shortcuts over the CMake build. `make run` lists every file of the working
-# directory with totals and ends with status 0; `make run ARGS="'*.TXT' -2400"`
-# passes other arguments; `make test` builds and runs every test.
+# Shortcuts over the CMake build. `make run` builds the program alone (no
+# GoogleTest, no test) and lists every file of the working directory with
+# totals, ending with status 0; `make run ARGS="'*.TXT' -2400"` passes other
+# arguments; `make test` builds what the tests need and runs every test.
+#
+# Both use one build directory. A first `make run` configures it without the
+# tests; `make test` turns them on, which adds the test programs and leaves the
+# program's own objects as they are, and a later `make run` keeps the tests
+# configured but builds only the program. `make PRINT_DIRECTORY=1 ...` shows
+# make's "Entering directory" lines.
 BUILD ?= build
 # Quoted, so that the shell running the recipe leaves the pattern to xfertime.
 ARGS ?= '*.*' -s
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+ifndef PRINT_DIRECTORY
+MAKEFLAGS += --no-print-directory
+endif
+
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all build program run test clean
 
 all: build
 
+# The program alone, configuring the build directory without the tests only
+# when it has not been configured yet.
+program:
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DXFERTIME_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target xfertime
+
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -DXFERTIME_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/xfertime $(ARGS)
 
 test: build

@@ -14,9 +14,9 @@ const char help_summary[] =
     "Speed in baud: -300, -1200 (the default), -2400, -4800, -9600, -19200\n"
     "  -s        end with the number of files, their total size and transmit time\n"
     "  -p        pause for a key after every 23 names\n"
-    "  -size     take the arguments as byte counts, not file names\n"
+    "  -size     read the words as byte counts, by their leading digits (16M is 16)\n"
     "  -v        print the version banner (also --version)\n"
-    "  -h, -?    print only the two usage lines\n"
+    "  -h, '-?'  print only the two usage lines\n"
     "Options may begin with '/' instead of '-' and ignore case (/S is -s); any\n"
     "other argument that begins with '/' is an absolute path. Quote wildcard\n"
     "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
@@ -24,7 +24,7 @@ const char help_summary[] =
 
 const char version_banner[] = "XFERTIME v" XFERTIME_VERSION
                               " - file transfer time estimates, by the xfertime project\n"
-                              "Contact: see README.md in the xfertime repository\n";
+                              "Contact: see man xfertime and README.md (in /usr/share/doc/xfertime)\n";
 
 std::vector<std::string> option_words()
 {

@@ -134,4 +134,4 @@ inline const std::string usage_lines =
     "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n";
 inline const std::string version_text = "XFERTIME v" XFERTIME_VERSION
                                         " - file transfer time estimates, by the xfertime project\n"
-                                        "Contact: see README.md in the xfertime repository\n";
+                                        "Contact: see man xfertime and README.md (in /usr/share/doc/xfertime)\n";
