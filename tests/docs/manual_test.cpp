@@ -84,8 +84,13 @@ TEST(ManualPage, ListsExactlyTheOptionsOfTheTable)
     ASSERT_NE(start, lines.end());
     std::vector<std::string> documented;
     for (auto line = start + 1; line != lines.end() && line->rfind(".SH", 0) != 0; ++line) {
-        if ((*line == ".TP" || *line == ".TQ") && line + 1 != lines.end() && line[1].rfind(".B ", 0) == 0)
-            documented.push_back(plain_text(line[1].substr(3)));
+        if ((*line == ".TP" || *line == ".TQ") && line + 1 != lines.end() && line[1].rfind(".B ", 0) == 0) {
+            std::string tag = plain_text(line[1].substr(3));
+            // Written as typed: an option the shell would expand is quoted.
+            if (tag.size() > 2 && tag.front() == '\'' && tag.back() == '\'')
+                tag = tag.substr(1, tag.size() - 2);
+            documented.push_back(tag);
+        }
     }
     std::vector<std::string> table = option_words();
     std::sort(documented.begin(), documented.end());
@@ -99,7 +104,8 @@ TEST(ManualPage, HasTheSectionsReadersLookForInTheirUsualOrder)
 {
     static const char* const expected[] = {"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS",
                                            "ESTIMATION MODEL", "EXIT STATUS", "ENVIRONMENT", "FILES",
-                                           "EXAMPLES",    "CAVEATS",     "SEE ALSO",    "COPYRIGHT"};
+                                           "EXAMPLES",    "CAVEATS",     "AUTHORS",     "REPORTING BUGS",
+                                           "SEE ALSO",    "COPYRIGHT"};
     std::vector<std::string> sections;
     for (const std::string& line : manual_lines()) {
         if (line.rfind(".SH ", 0) == 0)
@@ -110,6 +116,36 @@ TEST(ManualPage, HasTheSectionsReadersLookForInTheirUsualOrder)
         SCOPED_TRACE(section);
         next = std::find(next, sections.end(), section);
         ASSERT_NE(next, sections.end()) << "missing or out of order";
+    }
+}
+
+// One entry per status, each status once, in order.
+TEST(ManualPage, ExitStatusHasOneEntryPerStatus)
+{
+    const std::vector<std::string> lines = manual_lines();
+    const auto start = std::find(lines.begin(), lines.end(), ".SH EXIT STATUS");
+    ASSERT_NE(start, lines.end());
+    std::vector<std::string> statuses;
+    for (auto line = start + 1; line != lines.end() && line->rfind(".SH", 0) != 0; ++line) {
+        if (*line == ".TP" && line + 1 != lines.end())
+            statuses.push_back(line[1]);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{".B 0", ".B 1", ".B 2"}));
+}
+
+// '-?' and '/?' are patterns to the shell: in a directory holding a file named
+// -k, a bare -? runs xfertime -k. Wherever the page shows them they are quoted.
+TEST(ManualPage, QuotesTheQuestionMarkOptions)
+{
+    for (const std::string& line : manual_lines()) {
+        for (const char* bare : {"\\-?", "/?"}) {
+            for (size_t at = line.find(bare); at != std::string::npos; at = line.find(bare, at + 1)) {
+                const bool quoted_before = at >= 4 && line.compare(at - 4, 4, "\\(aq") == 0;
+                const size_t after = at + std::string(bare).size();
+                const bool quoted_after = line.compare(after, 4, "\\(aq") == 0;
+                EXPECT_TRUE(quoted_before && quoted_after) << line;
+            }
+        }
     }
 }
 

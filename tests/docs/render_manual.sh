@@ -3,9 +3,13 @@
 #   groff    renders it with every groff warning enabled;
 #   man      formats it with man -l, warnings on, as Debian's checks do, and
 #            reads it at two widths, where no word may be broken with a
-#            hyphen (an option such as -recurse must read as it is typed);
-#   lexgrog  finds its NAME line, as mandb does for whatis and apropos.
-# Any warning, or a NAME line other than the program's, fails.
+#            hyphen (an option such as -recurse must read as it is typed)
+#            and, at 80 columns, no line may be longer than 80;
+#   lexgrog  finds its NAME line, as mandb does for whatis and apropos;
+#   apropos  indexes it alone with mandb and asks apropos for each word a
+#            user would look it up by.
+# Any warning, a NAME line other than the program's, or a word that apropos
+# does not find it by, fails.
 set -eu
 tool=$1
 page=$2
@@ -21,11 +25,29 @@ man)
         broken=$(LC_ALL=C.UTF-8 MANWIDTH=$width man -E UTF-8 -l "$page" 2>/dev/null | grep -n "$hyphen\$" || true)
         [ -z "$broken" ] || { printf 'words broken with a hyphen at %s columns:\n%s\n' "$width" "$broken"; exit 1; }
     done
+    # Counted in characters: the page holds UTF-8 quotes and signs.
+    wide=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 grep -nE '^.{81,}$' || true)
+    [ -z "$wide" ] || { printf 'lines longer than 80 columns at MANWIDTH=80:\n%s\n' "$wide"; exit 1; }
     ;;
 lexgrog)
     name=$(lexgrog "$page") || { printf 'lexgrog found no NAME line: %s\n' "$name"; exit 1; }
-    expected="$page: \"xfertime - list files with their estimated serial-line transfer times\""
+    expected="$page: \"xfertime - list files with their serial modem transfer times by Xmodem, Ymodem or Kermit\""
     [ "$name" = "$expected" ] || { printf 'lexgrog read: %s\n' "$name"; exit 1; }
+    warnings=
+    ;;
+apropos)
+    index=$(mktemp -d)
+    trap 'rm -rf "$index"' EXIT
+    mkdir -p "$index/man1"
+    gzip -9n -c "$page" >"$index/man1/xfertime.1.gz"
+    mandb -q -u -c "$index" >/dev/null 2>&1 || { printf 'mandb could not index %s\n' "$page"; exit 1; }
+    for word in modem serial Xmodem Ymodem Kermit transfer; do
+        found=$(LC_ALL=C apropos -M "$index" "$word" 2>&1) || true
+        case $found in
+        "xfertime (1) "*) ;;
+        *) printf 'apropos -M %s %s found: %s\n' "$index" "$word" "$found"; exit 1 ;;
+        esac
+    done
     warnings=
     ;;
 *)
