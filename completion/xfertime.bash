@@ -3,9 +3,50 @@
 # Options are whole words that begin with '-' or '/' and ignore case. A word
 # that begins with either is completed from the option words, keeping the
 # leading character typed and giving the rest in capitals when the word was
-# typed in capitals; one that begins with '/' is completed as a path too. Any
-# other word is a file name, except once -size is on the line: then the words
-# are byte counts and no name is offered.
+# typed in capitals; one that begins with '/' is completed as an absolute path
+# too, and then every word offered is shown whole, '/' included, so that the
+# options stand apart from the root's names. Any other word is a file name,
+# matched without regard to ASCII case as xfertime finds it, except once -size
+# is on the line: then the words are byte counts and no name is offered.
+# The zsh and fish completions follow the same rules with the same words.
+
+# A glob for the names that begin with $1 in any ASCII case: each letter in
+# brackets with its other case, a blank in brackets of its own (bash does not
+# read an escaped one from an expansion), every other character but '/' escaped.
+_xfertime_any_case_pattern()
+{
+    local text=$1 pattern= c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        case $c in
+        [abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ]) pattern+="[${c,,}${c^^}]" ;;
+        [0123456789/]) pattern+=$c ;;
+        [[:blank:]]) pattern+="[$c]" ;;
+        *) pattern+="\\$c" ;;
+        esac
+    done
+    printf '%s' "$pattern"
+}
+
+# The word as the shell will read it: backslashes and quotes taken off.
+_xfertime_dequote()
+{
+    local text=$1 plain= quote= c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        if [[ $quote == "'" ]]; then
+            [[ $c == "'" ]] && quote= || plain+=$c
+        elif [[ $c == '\' ]]; then
+            ((i++))
+            plain+=${text:i:1}
+        elif [[ $c == "'" || $c == '"' ]]; then
+            if [[ $quote == "$c" ]]; then quote=; elif [[ -z $quote ]]; then quote=$c; else plain+=$c; fi
+        else
+            plain+=$c
+        fi
+    done
+    printf '%s' "$plain"
+}
 
 _xfertime()
 {
@@ -13,9 +54,11 @@ _xfertime()
     COMPREPLY=()
 
     # Not offered: -recurse marks the copy the program starts of itself, and
-    # -? is a pattern character to the shell.
+    # -? is a pattern character to the shell. The line options take a value
+    # after their '=' and have no '/' spelling.
     local -a options=(-x -r -t -y -k -300 -1200 -2400 -4800 -9600 -19200
-        -s -p -size -h -v --help --version)
+        -38400 -57600 -115200 -230400 -460800 -921600
+        -s -p -size -h -v --help --version --rtt= --frame=)
 
     local i size_mode=
     for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do
@@ -29,23 +72,43 @@ _xfertime()
         local typed=${cur,,} option candidate rest capitals=
         [[ $cur == *[A-Z]* && $cur != *[a-z]* ]] && capitals=1
         for option in "${options[@]}"; do
+            [[ $cur == /* && $option == *= ]] && continue
             candidate=${cur:0:1}${option:1}
             [[ $candidate == "$typed"* ]] || continue
             rest=${candidate:${#cur}}
             [[ -n $capitals ]] && rest=${rest^^}
             COMPREPLY+=("$cur$rest")
         done
-        # A word that begins with '/' is an absolute path as well ('/t' may
-        # be heading for /tmp), so the paths are offered beside the options.
-        [[ $cur == -* ]] && return 0
+        if [[ $cur == -* || -n $size_mode ]]; then
+            [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+            return 0
+        fi
+    elif [[ -n $size_mode ]]; then
+        return 0
     fi
 
-    [[ -n $size_mode ]] && return 0
-    if declare -F _filedir >/dev/null; then
-        _filedir
+    local word pattern name restore
+    word=$(_xfertime_dequote "$cur")
+    pattern=$(_xfertime_any_case_pattern "$word")
+    restore=$(shopt -p nullglob failglob)
+    shopt -s nullglob
+    shopt -u failglob
+    local IFS=
+    local -a names=($pattern*)
+    eval "$restore"
+
+    if [[ $cur == /* ]]; then
+        # Shown whole: with the file-name display bash would drop the '/'
+        # and mix the option words in among the root's names.
+        for name in "${names[@]}"; do
+            [[ -d $name ]] && name+=/
+            COMPREPLY+=("$(printf '%q' "$name")")
+        done
+        compopt +o filenames 2>/dev/null
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
     else
         compopt -o filenames 2>/dev/null
-        mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
+        COMPREPLY+=("${names[@]}")
     fi
     return 0
 } &&

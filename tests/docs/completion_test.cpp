@@ -1,13 +1,15 @@
-// The bash completion, run in a non-interactive bash that sources it and calls
-// its function as bash would for the word under the cursor; once in a plain
-// bash and once over the bash-completion package's helpers, where they exist.
-#include "driver/driver.h"
+// The completions for bash, zsh and fish, each run in its own shell as that
+// shell would run it for the word under the cursor: bash's function called
+// over a COMP_WORDS it is given, once plain and once over the bash-completion
+// package's helpers where they exist; zsh's in an interactive zsh on a
+// pseudo-terminal, which puts every match on the line; fish's through its
+// `complete -C`. One table of cases serves all four.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -15,12 +17,19 @@ namespace {
 
 const char bash_completion_helpers[] = "/usr/share/bash-completion/bash_completion";
 
-enum class Helpers { none, bash_completion };
+enum class Shell { plain_bash, bash_completion, zsh, fish };
+
+// What is to be completed: the words after the program's name, and the word
+// under the cursor (from 1; 0 for the last, with the cursor at its end).
+struct CompletionRequest {
+    std::vector<std::string> words;
+    size_t cursor = 0;
+};
 
 // Sets up COMP_WORDS as bash does for `xfertime WORDS...` with the cursor at the
-// end of word `cursor` (a count of words after the program's name, from 1),
-// calls the completion function and prints what it offers, one per line.
-const char completion_script[] = R"(
+// end of word `cursor`, calls the completion function and prints what it
+// offers, one per line.
+const char bash_script[] = R"(
 [ "$1" = bash_completion ] && . /usr/share/bash-completion/bash_completion
 . "$2" || exit 2
 cursor=$3
@@ -33,157 +42,330 @@ _xfertime xfertime "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" |
 for word in "${COMPREPLY[@]}"; do printf '%s\n' "$word"; done
 )";
 
-RunResult run_bash(const std::vector<std::string>& arguments, const std::string& directory)
+RunResult run_shell(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory)
 {
     RunRequest request;
-    request.program = "/bin/bash";
+    request.program = program;
     request.arguments = arguments;
     request.directory = directory;
     request.environment = {"TZ=UTC", "HOME=/nonexistent"};
     return run_program(request);
 }
 
-std::vector<std::string> offered(Helpers helpers, const std::string& directory,
-                                 const std::vector<std::string>& words, size_t cursor = 0)
+std::vector<std::string> lines_of(const std::string& text)
 {
-    std::vector<std::string> arguments = {"--norc", "--noprofile", "-c", completion_script, "completion-test",
-                                          helpers == Helpers::bash_completion ? "bash_completion" : "none",
-                                          XFERTIME_COMPLETION,
-                                          std::to_string(cursor == 0 ? words.size() : cursor)};
-    arguments.insert(arguments.end(), words.begin(), words.end());
-    const RunResult run = run_bash(arguments, directory);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_FALSE(run.timed_out);
     std::vector<std::string> lines;
-    std::istringstream out(run.out);
-    for (std::string line; std::getline(out, line);)
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
     return lines;
 }
 
-// The words the completion must offer for a lone '-': the option table's,
-// without the internal -recurse and the pattern character -?, and with the
-// long --help and --version (a set, so it holds with or without them in the
-// table).
-std::vector<std::string> offered_options(char lead)
+// The shells differ in how they mark a directory; the cases do not look at it.
+std::vector<std::string> sorted_without_directory_marks(std::vector<std::string> words)
 {
-    std::set<std::string> words;
-    for (const std::string& word : option_words()) {
-        if (word != "-recurse" && word != "-?")
-            words.insert(word);
+    for (std::string& word : words) {
+        if (word.size() > 1 && word.back() == '/')
+            word.pop_back();
     }
-    words.insert("--help");
-    words.insert("--version");
-    std::vector<std::string> spelled;
-    for (std::string word : words) {
-        word[0] = lead;
-        spelled.push_back(word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+size_t cursor_word(const CompletionRequest& request)
+{
+    return request.cursor == 0 ? request.words.size() : request.cursor;
+}
+
+std::vector<std::string> bash_offers(Shell shell, const std::string& directory, const CompletionRequest& request)
+{
+    std::vector<std::string> arguments = {"--norc", "--noprofile", "-c", bash_script, "completion-test",
+                                          shell == Shell::bash_completion ? "bash_completion" : "none",
+                                          XFERTIME_COMPLETION_DIR "/xfertime.bash",
+                                          std::to_string(cursor_word(request))};
+    arguments.insert(arguments.end(), request.words.begin(), request.words.end());
+    const RunResult run = run_shell("/bin/bash", arguments, directory);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.timed_out);
+    return lines_of(run.out);
+}
+
+std::string typed_line(const CompletionRequest& request)
+{
+    std::string line = "xfertime";
+    for (const std::string& word : request.words)
+        line += " " + word;
+    return line;
+}
+
+// zsh: every request in one session. The matches are the words that took the
+// place of the word under the cursor; a line left as it was had none.
+std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
+                                                 const std::vector<CompletionRequest>& requests)
+{
+    ScratchDirectory scratch;
+    const std::string output = scratch.path + "/lines";
+    std::vector<std::string> arguments = {"-f", XFERTIME_ZSH_DRIVER, XFERTIME_COMPLETION_DIR, output};
+    for (const CompletionRequest& request : requests) {
+        std::string keys = typed_line(request);
+        size_t after = 0; // characters after the cursor
+        for (size_t word = cursor_word(request); word < request.words.size(); ++word)
+            after += 1 + request.words[word].size();
+        keys += std::string(after, '\x02');
+        arguments.push_back(keys);
     }
-    std::sort(spelled.begin(), spelled.end());
-    return spelled;
+    const RunResult run = run_shell("/usr/bin/zsh", arguments, directory);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(run.timed_out);
+    std::ifstream in(output);
+    std::vector<std::vector<std::string>> offers;
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        const std::string buffer = line.substr(0, tab);
+        const CompletionRequest& request = requests.at(offers.size());
+        std::vector<std::string> matches;
+        if (buffer != typed_line(request)) {
+            std::vector<std::string> words;
+            std::istringstream fields(line.substr(tab + 1));
+            for (std::string word; std::getline(fields, word, '\t');)
+                words.push_back(word);
+            const size_t words_after = request.words.size() - cursor_word(request);
+            matches.assign(words.begin() + static_cast<long>(cursor_word(request)),
+                           words.end() - static_cast<long>(words_after));
+        }
+        offers.push_back(matches);
+    }
+    EXPECT_EQ(offers.size(), requests.size()) << "zsh wrote a line for each request";
+    offers.resize(requests.size());
+    return offers;
+}
+
+// fish: `complete -C` completes at the end of the line it is given.
+std::vector<std::string> fish_offers(const std::string& directory, const CompletionRequest& request)
+{
+    EXPECT_EQ(request.cursor, 0u) << "fish completes at the end of the line";
+    const RunResult run = run_shell("/usr/bin/fish",
+                                    {"--no-config", "-c", "source $argv[1]; and complete -C $argv[2]",
+                                     XFERTIME_COMPLETION_DIR "/xfertime.fish", typed_line(request)},
+                                    directory);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.timed_out);
+    std::vector<std::string> words;
+    for (const std::string& line : lines_of(run.out))
+        words.push_back(line.substr(0, line.find('\t')));
+    return words;
+}
+
+std::vector<std::vector<std::string>> offers(Shell shell, const std::string& directory,
+                                             const std::vector<CompletionRequest>& requests)
+{
+    std::vector<std::vector<std::string>> all;
+    if (shell == Shell::zsh) {
+        all = zsh_offers(directory, requests);
+    } else {
+        for (const CompletionRequest& request : requests)
+            all.push_back(shell == Shell::fish ? fish_offers(directory, request)
+                                               : bash_offers(shell, directory, request));
+    }
+    for (std::vector<std::string>& words : all)
+        words = sorted_without_directory_marks(words);
+    return all;
+}
+
+// The option words offered for a lone '-', written out: every option but the
+// internal -recurse and the pattern character -?, with the long --help and
+// --version and the line options, which take their value after the '='.
+const std::vector<std::string> dash_words = {
+    "--frame=", "--help", "--rtt=", "--version", "-115200", "-1200", "-19200", "-230400", "-2400",
+    "-300",     "-38400", "-460800", "-4800",    "-57600", "-921600", "-9600", "-h", "-k", "-p",
+    "-r",       "-s",     "-size", "-t",        "-v",     "-x",      "-y"};
+
+// The same in their '/' spelling; the line options have none.
+std::vector<std::string> slash_words()
+{
+    std::vector<std::string> words;
+    for (const std::string& word : dash_words) {
+        if (word.back() != '=')
+            words.push_back("/" + word.substr(1));
+    }
+    std::sort(words.begin(), words.end());
+    return words;
 }
 
 // The directory the file-name cases complete in.
 void make_names(const ScratchDirectory& dir)
 {
     const time_t changed = utc_time(2026, 3, 5, 14, 7);
-    make_tree(dir, {"nested"},
+    make_tree(dir, {"nested", "src"},
               {{"notes.txt", 100, changed},
                {"NOTES.BAK", 100, changed},
                {"numbers.dat", 100, changed},
-               {"two words.txt", 100, changed}});
+               {"two words.txt", 100, changed},
+               {"prog20.com", 100, changed},
+               {"src/main.c", 100, changed}});
 }
 
 TEST(BashCompletionFile, RegistersTheFunctionForTheProgram)
 {
-    const RunResult run = run_bash({"--norc", "--noprofile", "-c", ". \"$1\" && complete -p xfertime",
-                                    "completion-test", XFERTIME_COMPLETION},
-                                   "");
+    const RunResult run = run_shell("/bin/bash",
+                                    {"--norc", "--noprofile", "-c", ". \"$1\" && complete -p xfertime",
+                                     "completion-test", XFERTIME_COMPLETION_DIR "/xfertime.bash"},
+                                    "");
     expect_run(run, "complete -F _xfertime xfertime\n", 0);
 }
 
-class BashCompletion : public testing::TestWithParam<Helpers> {
+TEST(ZshCompletionFile, IsLoadedByCompinitForTheProgram)
+{
+    std::ifstream file(XFERTIME_COMPLETION_DIR "/_xfertime");
+    std::string first;
+    std::getline(file, first);
+    EXPECT_EQ(first, "#compdef xfertime");
+}
+
+class Completion : public testing::TestWithParam<Shell> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Helpers::bash_completion && access(bash_completion_helpers, R_OK) != 0)
+        if (GetParam() == Shell::bash_completion && access(bash_completion_helpers, R_OK) != 0)
             GTEST_SKIP() << "the bash-completion package is not installed";
+        const char* shell = GetParam() == Shell::zsh ? "/usr/bin/zsh" : GetParam() == Shell::fish ? "/usr/bin/fish" : nullptr;
+        if (shell != nullptr) {
+            ASSERT_EQ(access(shell, X_OK), 0) << shell << " is missing: apt-get install zsh fish";
+        }
     }
 };
 
 // A lone '/' is also the root, whose entries come beside the options.
-TEST_P(BashCompletion, OffersTheOptionWordsInTheSpellingStarted)
+TEST_P(Completion, OffersTheOptionWordsInTheSpellingStarted)
 {
     ScratchDirectory dir;
     make_names(dir);
-    EXPECT_EQ(offered(GetParam(), dir.path, {"-"}), offered_options('-'));
-    const std::vector<std::string> from_slash = offered(GetParam(), dir.path, {"/"});
-    for (const std::string& option : offered_options('/'))
-        EXPECT_NE(std::find(from_slash.begin(), from_slash.end(), option), from_slash.end()) << option;
-    EXPECT_NE(std::find(from_slash.begin(), from_slash.end(), "/proc"), from_slash.end());
+    const std::vector<std::vector<std::string>> got = offers(GetParam(), dir.path, {{{"-"}}, {{"/"}}});
+    EXPECT_EQ(got[0], dash_words);
+    for (const std::string& option : slash_words())
+        EXPECT_NE(std::find(got[1].begin(), got[1].end(), option), got[1].end()) << option;
+    EXPECT_NE(std::find(got[1].begin(), got[1].end(), "/proc"), got[1].end());
+    for (const char* line_option : {"/-rtt=", "/-frame="})
+        EXPECT_EQ(std::find(got[1].begin(), got[1].end(), line_option), got[1].end()) << line_option;
 }
 
 struct CompletionRow {
     const char* name;
-    std::vector<std::string> words; // after the program's name
-    size_t cursor;                   // the word completed, from 1; 0 for the last
+    CompletionRequest request;
     std::vector<std::string> expected;
 };
 
 const CompletionRow completion_rows[] = {
-    {"a prefix of two options", {"-s"}, 0, {"-s", "-size"}},
-    {"a slash option in capitals stays in capitals", {"/K"}, 0, {"/K"}},
-    {"a slash option in small letters", {"/k"}, 0, {"/k"}},
-    {"the rest is given in capitals", {"/S"}, 0, {"/S", "/SIZE"}},
-    {"mixed case goes on in small letters", {"-Si"}, 0, {"-Size"}},
-    {"the internal option is not offered", {"-r"}, 0, {"-r"}},
-    {"the long options", {"--"}, 0, {"--help", "--version"}},
-    {"a speed", {"-19"}, 0, {"-19200"}},
-    {"a dash word that is no option offers nothing", {"-q"}, 0, {}},
-    {"a partial file name", {"no"}, 0, {"notes.txt"}},
-    {"file names match in the case typed", {"NO"}, 0, {"NOTES.BAK"}},
-    {"files and directories", {"n"}, 0, {"nested", "notes.txt", "numbers.dat"}},
-    {"a name with a blank", {"tw"}, 0, {"two words.txt"}},
-    {"after a file name", {"notes.txt", "nu"}, 0, {"numbers.dat"}},
-    {"no file names in size mode", {"-size", "n"}, 0, {}},
-    {"size mode spelled with a slash in capitals", {"/SIZE", "n"}, 0, {}},
-    {"size mode later on the line", {"n", "-size"}, 1, {}},
-    {"options are still offered in size mode", {"-size", "-s"}, 0, {"-s", "-size"}},
-    {"a near miss of -size is no size mode", {"-sizes", "no"}, 0, {"notes.txt"}},
-    {"the word under the cursor is not the mode", {"-size"}, 0, {"-size"}},
+    {"a prefix of two options", {{"-s"}}, {"-s", "-size"}},
+    {"a slash option in capitals stays in capitals", {{"/K"}}, {"/K"}},
+    {"a slash option in small letters", {{"/k"}}, {"/k"}},
+    {"the rest is given in capitals", {{"/S"}}, {"/S", "/SIZE"}},
+    {"mixed case goes on in small letters", {{"-Si"}}, {"-Size"}},
+    {"the internal option is not offered", {{"-r"}}, {"-r"}},
+    {"the long options", {{"--"}}, {"--frame=", "--help", "--rtt=", "--version"}},
+    {"a line option in capitals", {{"--R"}}, {"--RTT="}},
+    {"a speed", {{"-19"}}, {"-19200"}},
+    {"the speeds above 19200", {{"-11"}}, {"-115200"}},
+    {"a speed in its slash spelling", {{"/92"}}, {"/921600"}},
+    {"a dash word that is no option offers nothing", {{"-q"}}, {}},
+    {"options come after file names", {{"notes.txt", "-y"}}, {"-y"}},
+    {"a partial file name", {{"nu"}}, {"numbers.dat"}},
+    {"file names in another case", {{"PROG2"}}, {"prog20.com"}},
+    {"a directory in another case", {{"SRC/MA"}}, {"src/main.c"}},
+    {"files and directories", {{"n"}}, {"NOTES.BAK", "nested", "notes.txt", "numbers.dat"}},
+    {"a name with a blank", {{"tw"}}, {"two words.txt"}},
+    {"after a file name", {{"notes.txt", "nu"}}, {"numbers.dat"}},
+    {"no file names in size mode", {{"-size", "n"}}, {}},
+    {"size mode spelled with a slash in capitals", {{"/SIZE", "n"}}, {}},
+    {"options are still offered in size mode", {{"-size", "-s"}}, {"-s", "-size"}},
+    {"a near miss of -size is no size mode", {{"-sizes", "nu"}}, {"numbers.dat"}},
+    {"the word under the cursor is not the mode", {{"-size"}}, {"-size"}},
 };
 
-TEST_P(BashCompletion, CompletesOptionsAndFileNames)
+// A word that begins with '/' is an absolute path too; what the rows look at
+// is the options among what it offers, whatever the root of this host holds.
+std::vector<std::string> without_host_paths(std::vector<std::string> words)
+{
+    words.erase(std::remove_if(words.begin(), words.end(),
+                               [](const std::string& word) { return access(word.c_str(), F_OK) == 0; }),
+                words.end());
+    return words;
+}
+
+// fish completes only at the end of the line its `complete -C` is given.
+const CompletionRow cursor_rows[] = {
+    {"size mode later on the line", {{"n", "-size"}, 1}, {}},
+    {"a word after the cursor that is no mode", {{"nu", "-s"}, 1}, {"numbers.dat"}},
+};
+
+TEST_P(Completion, CompletesOptionsAndFileNames)
 {
     ScratchDirectory dir;
     make_names(dir);
-    for (const CompletionRow& row : completion_rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(offered(GetParam(), dir.path, row.words, row.cursor), row.expected);
+    std::vector<CompletionRow> rows(std::begin(completion_rows), std::end(completion_rows));
+    if (GetParam() != Shell::fish)
+        rows.insert(rows.end(), std::begin(cursor_rows), std::end(cursor_rows));
+    std::vector<CompletionRequest> requests;
+    for (const CompletionRow& row : rows)
+        requests.push_back(row.request);
+    const std::vector<std::vector<std::string>> got = offers(GetParam(), dir.path, requests);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string& completed = rows[i].request.words.at(cursor_word(rows[i].request) - 1);
+        EXPECT_EQ(completed[0] == '/' ? without_host_paths(got[i]) : got[i], rows[i].expected);
     }
+}
+
+// Names are found as xfertime finds them, in any case; a word typed in
+// capitals offers those in small letters too. fish is the exception: among
+// names that differ only in case it offers those in the case typed, by a rule
+// of its own for every command.
+TEST_P(Completion, OffersNamesInEveryCase)
+{
+    ScratchDirectory dir;
+    make_names(dir);
+    const std::vector<std::vector<std::string>> got = offers(GetParam(), dir.path, {{{"NO"}}, {{"no"}}});
+    const std::vector<std::string> both = {"NOTES.BAK", "notes.txt"};
+    EXPECT_EQ(got[0], GetParam() == Shell::fish ? std::vector<std::string>{"NOTES.BAK"} : both);
+    EXPECT_EQ(got[1], both);
 }
 
 // A word that begins with '/' is completed as an absolute path, also when it
 // is the start of an option: '/p' may be heading for /proc (which every Linux
-// root holds) as well as for the option. In size mode only the option is left.
-TEST_P(BashCompletion, CompletesAnAbsolutePath)
+// root holds) as well as for the option, and both keep their '/'. In size
+// mode only the option is left.
+TEST_P(Completion, CompletesAnAbsolutePath)
 {
     ScratchDirectory dir;
     make_names(dir);
-    const std::vector<std::string> expected = {dir.path + "/notes.txt"};
-    EXPECT_EQ(offered(GetParam(), "", {dir.path + "/no"}), expected);
-    EXPECT_EQ(offered(GetParam(), "", {"-size", dir.path + "/no"}), std::vector<std::string>{});
-    const std::vector<std::string> from_p = offered(GetParam(), "", {"/p"});
+    const std::vector<std::vector<std::string>> got =
+        offers(GetParam(), "",
+               {{{dir.path + "/no"}}, {{dir.path + "/SRC/M"}}, {{"-size", dir.path + "/no"}}, {{"/p"}}, {{"-size", "/p"}}});
+    EXPECT_EQ(got[0], (std::vector<std::string>{dir.path + "/NOTES.BAK", dir.path + "/notes.txt"}));
+    EXPECT_EQ(got[1], std::vector<std::string>{dir.path + "/src/main.c"});
+    EXPECT_EQ(got[2], std::vector<std::string>{});
     for (const char* word : {"/p", "/proc"})
-        EXPECT_NE(std::find(from_p.begin(), from_p.end(), word), from_p.end()) << word;
-    EXPECT_EQ(offered(GetParam(), "", {"-size", "/p"}), std::vector<std::string>{"/p"});
+        EXPECT_NE(std::find(got[3].begin(), got[3].end(), word), got[3].end()) << word;
+    EXPECT_EQ(got[4], std::vector<std::string>{"/p"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, BashCompletion, testing::Values(Helpers::none, Helpers::bash_completion),
-                         [](const testing::TestParamInfo<Helpers>& info) {
-                             return info.param == Helpers::none ? "PlainBash" : "WithBashCompletion";
+INSTANTIATE_TEST_SUITE_P(Shells, Completion,
+                         testing::Values(Shell::plain_bash, Shell::bash_completion, Shell::zsh, Shell::fish),
+                         [](const testing::TestParamInfo<Shell>& info) {
+                             switch (info.param) {
+                             case Shell::plain_bash:
+                                 return "PlainBash";
+                             case Shell::bash_completion:
+                                 return "WithBashCompletion";
+                             case Shell::zsh:
+                                 return "Zsh";
+                             case Shell::fish:
+                                 return "Fish";
+                             }
+                             return "Unknown";
                          });
 
 } // namespace
