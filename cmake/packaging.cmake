@@ -50,10 +50,17 @@ install(CODE "
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 install(FILES ${PROJECT_BINARY_DIR}/man/xfertime.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The README and its accuracy chart go with the copyright file: the banner and
+# the manual's REPORTING BUGS send users there.
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/accuracy.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/completion/xfertime.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xfertime)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/_xfertime
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/xfertime.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME xfertime)

@@ -19,9 +19,13 @@ Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]'
 
 expected_files='bin/xfertime
 share/bash-completion/completions/xfertime
+share/doc/xfertime/README.md
+share/doc/xfertime/accuracy.svg
 share/doc/xfertime/changelog.gz
 share/doc/xfertime/copyright
-share/man/man1/xfertime.1.gz'
+share/fish/vendor_completions.d/xfertime.fish
+share/man/man1/xfertime.1.gz
+share/zsh/vendor-completions/_xfertime'
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort)
@@ -50,9 +54,13 @@ long_lines=$(printf '%s\n' "$description" | awk 'length($0) > 79')
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $NF }' | sort -k 3)
 [ "$files" = "-rwxr-xr-x root/root ./usr/bin/xfertime
 -rw-r--r-- root/root ./usr/share/bash-completion/completions/xfertime
+-rw-r--r-- root/root ./usr/share/doc/xfertime/README.md
+-rw-r--r-- root/root ./usr/share/doc/xfertime/accuracy.svg
 -rw-r--r-- root/root ./usr/share/doc/xfertime/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/xfertime/copyright
--rw-r--r-- root/root ./usr/share/man/man1/xfertime.1.gz" ] || fail "package files: $files"
+-rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/xfertime.fish
+-rw-r--r-- root/root ./usr/share/man/man1/xfertime.1.gz
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_xfertime" ] || fail "package files: $files"
 
 dpkg-deb -x "$deb" "$work/root"
 doc=$work/root/usr/share/doc/xfertime
@@ -91,8 +99,21 @@ sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" >"$work/licence-ex
 cmp -s "$work/licence" "$work/licence-expected" || fail "copyright licence text differs from LICENSE"
 grep -qx 'Copyright (c) 2026 The xfertime authors' "$source/LICENSE" || fail "LICENSE names other holders"
 
-cmp -s "$work/root/usr/share/bash-completion/completions/xfertime" "$source/completion/xfertime.bash" ||
-    fail "packaged completion differs from the source's"
+# The documents the banner and the manual send users to, and the completions,
+# as the source has them.
+for pair in "usr/share/doc/xfertime/README.md README.md" \
+    "usr/share/doc/xfertime/accuracy.svg doc/accuracy.svg" \
+    "usr/share/bash-completion/completions/xfertime completion/xfertime.bash" \
+    "usr/share/zsh/vendor-completions/_xfertime completion/_xfertime" \
+    "usr/share/fish/vendor_completions.d/xfertime.fish completion/xfertime.fish"; do
+    set -- $pair
+    cmp -s "$work/root/$1" "$source/$2" || fail "packaged /$1 differs from the source's $2"
+done
+banner_contact=$("$work/root/usr/bin/xfertime" -v | sed -n 2p)
+case $banner_contact in
+*"man xfertime"*"/usr/share/doc/xfertime"*) ;;
+*) fail "the banner's contact line points at nothing installed: $banner_contact" ;;
+esac
 
 # The dependencies are those of the libraries the program loads: the C library,
 # and the C++ runtime only when it is not linked in.
