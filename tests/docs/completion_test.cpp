@@ -132,6 +132,10 @@ std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
             for (std::string word; std::getline(fields, word, '\t');)
                 words.push_back(word);
             const size_t words_after = request.words.size() - cursor_word(request);
+            if (words.size() < cursor_word(request) + words_after) {
+                ADD_FAILURE() << "zsh left too few words: " << buffer;
+                words.resize(cursor_word(request) + words_after);
+            }
             matches.assign(words.begin() + static_cast<long>(cursor_word(request)),
                            words.end() - static_cast<long>(words_after));
         }
