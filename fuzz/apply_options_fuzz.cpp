@@ -11,13 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> arguments = {""};
+    std::vector<Argument> arguments(1);
     size_t start = 0;
     while (start <= input.size()) {
         size_t end = input.find('\n', start);
         if (end == std::string::npos)
             end = input.size();
-        arguments.push_back(input.substr(start, end - start));
+        arguments.emplace_back().text = input.substr(start, end - start);
         start = end + 1;
     }
 

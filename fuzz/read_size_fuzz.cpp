@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     RunTotals totals;
     Output out;
-    run_size_table({"", argument, argument}, Protocol::kermit, 300, totals, out);
+    list_size_entry(argument, Protocol::kermit, 300, totals, out);
+    list_size_entry(argument, Protocol::kermit, 300, totals, out);
     if (totals.count != 2 || totals.bytes < got || totals.minutes < 0 || totals.seconds < 0)
         std::abort();
     return 0;

@@ -5,6 +5,7 @@
 #include "estimate/estimate.h"
 #include "platform/platform.h"
 #include "report/run_totals.h"
+#include "startup/startup.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
 // it is), then applies the options from the last argument to the first, so that
 // the one nearer the start wins. Stops at the first version, usage or help
 // option reached and returns it; otherwise returns applied.
-OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings);
+OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& settings);
 
 // The option words in the order the table tries them, so that the manual page
 // can be checked against the table.
@@ -43,15 +44,13 @@ extern const char help_summary[];
 extern const char version_banner[];
 
 // Runs the program over the expanded argument list (element 0 is the program's
-// own path) and returns the exit status. `host_paths`, when not empty, holds for
-// each argument the host path its status is asked by, or "" where that is the
-// argument itself (see expand_arguments).
-int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::vector<std::string>& host_paths = {});
+// own path) and returns the exit status.
+int run_xfertime(std::vector<Argument>& arguments, Output& out);
 
 // The command that re-runs the program over the working directory, or "" when it
 // would be longer than the host's command tail allows.
-std::string build_rerun_command(const std::vector<std::string>& arguments);
+std::string build_rerun_command(const std::vector<Argument>& arguments);
 
 // The end of a run that counted nothing; returns the exit status.
-int rerun_over_current_directory(const std::vector<std::string>& arguments, const RunSettings& settings,
+int rerun_over_current_directory(const std::vector<Argument>& arguments, const RunSettings& settings,
                                  Output& out);

@@ -26,11 +26,10 @@ int main(int argc, char** argv)
     Output out;
     try {
         // The typed list lives only while it is expanded.
-        std::vector<std::string> host_paths;
-        std::vector<std::string> arguments = expand_arguments(typed_arguments(argc, argv), &host_paths);
+        std::vector<Argument> arguments = expand_arguments(typed_arguments(argc, argv));
 
         out.to_terminal = standard_output_is_terminal();
-        int status = run_xfertime(arguments, out, host_paths);
+        int status = run_xfertime(arguments, out);
         flush_output(out);
         if (out.write_error != 0) {
             write_standard_error(std::string("xfertime: write error: ") + std::strerror(out.write_error));

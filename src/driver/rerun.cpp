@@ -11,18 +11,18 @@ constexpr size_t longest_command = 121;
 
 } // namespace
 
-std::string build_rerun_command(const std::vector<std::string>& arguments)
+std::string build_rerun_command(const std::vector<Argument>& arguments)
 {
-    std::string command = arguments.empty() ? std::string() : arguments[0];
+    std::string command = arguments.empty() ? std::string() : arguments[0].text;
     command += " *.* -recurse";
     for (size_t i = 1; i < arguments.size() && command.size() <= longest_command; ++i) {
         command += ' ';
-        command += arguments[i];
+        command += arguments[i].text;
     }
     return command.size() <= longest_command ? command : std::string();
 }
 
-int rerun_over_current_directory(const std::vector<std::string>& arguments, const RunSettings& settings,
+int rerun_over_current_directory(const std::vector<Argument>& arguments, const RunSettings& settings,
                                  Output& out)
 {
     if (settings.rerun) {
@@ -32,7 +32,7 @@ int rerun_over_current_directory(const std::vector<std::string>& arguments, cons
     const std::string command = build_rerun_command(arguments);
     // Without the program's own path the command would begin with "*.*": there is
     // nothing safe to start then.
-    if (command.empty() || arguments.empty() || arguments[0].empty())
+    if (command.empty() || arguments.empty() || arguments[0].text.empty())
         return 1;
     flush_output(out);
     if (out.write_error != 0)

@@ -31,35 +31,44 @@ bool is_option(const std::string& argument)
     return !argument.empty() && argument[0] == '-';
 }
 
-void run_listing(const std::vector<std::string>& arguments, const std::vector<std::string>& host_paths,
-                 const RunSettings& settings, RunTotals& totals, Output& out)
+// An argument of the window being listed, and what the host has for it.
+struct ListedArgument {
+    const Argument* argument = nullptr;
+    StatusQuery query;
+};
+
+void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
+                 Output& out)
 {
     int page_counter = 0;
-    std::vector<const std::string*> window; // the names the host is asked for
-    std::vector<const std::string*> shown;  // the arguments as the lines show them
-    std::vector<FileStatus> statuses;
+    std::vector<ListedArgument> window;
+    std::vector<StatusQuery*> queries;
     size_t next = 1;
     while (next < arguments.size() && out.write_error == 0) {
         const size_t room = settings.pause ? static_cast<size_t>(arguments_per_page - page_counter) : names_per_window;
         window.clear();
-        shown.clear();
         for (; next < arguments.size() && window.size() < std::min(room, names_per_window); ++next) {
-            if (is_option(arguments[next]))
+            if (is_option(arguments[next].text))
                 continue;
-            const bool has_host_path = next < host_paths.size() && !host_paths[next].empty();
-            window.push_back(has_host_path ? &host_paths[next] : &arguments[next]);
-            shown.push_back(&arguments[next]);
+            ListedArgument& listed = window.emplace_back();
+            listed.argument = &arguments[next];
+            listed.query.name = &name_to_ask(arguments[next]);
         }
+        queries.clear();
+        for (ListedArgument& listed : window)
+            queries.push_back(&listed.query);
         // The host is asked for each name as it was typed, so that 'Makefile' and
         // 'makefile' stay two files; the line shows it in capitals.
-        const size_t answered = query_file_statuses(window, statuses);
+        query_file_statuses(queries);
         for (size_t i = 0; i < window.size() && out.write_error == 0; ++i) {
+            const ListedArgument& listed = window[i];
             // Short of memory, the names not answered are asked one at a time,
             // so that the shortage comes where it would have without a window.
-            const FileStatus status = i < answered ? statuses[i] : query_file_status(*window[i]);
+            const FileStatus status =
+                listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
             FileTime time;
-            if (list_file_entry(upper_cased(*shown[i]), status, settings.protocol, settings.baud, totals, time,
-                                out)) {
+            if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, settings.baud, totals,
+                                time, out)) {
                 totals.count = saturating_add(totals.count, 1);
                 totals.minutes = saturating_add(totals.minutes, time.minutes);
                 totals.seconds = saturating_add(totals.seconds, time.seconds);
@@ -72,18 +81,25 @@ void run_listing(const std::vector<std::string>& arguments, const std::vector<st
     }
 }
 
+void run_size_table(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
+                    Output& out)
+{
+    for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i)
+        list_size_entry(arguments[i].text, settings.protocol, settings.baud, totals, out);
+}
+
 } // namespace
 
-OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& settings)
+OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& settings)
 {
     for (size_t i = arguments.size(); i-- > 1;) {
-        if (slash_starts_option(arguments[i]))
-            arguments[i][0] = '-';
+        if (slash_starts_option(arguments[i].text))
+            arguments[i].text[0] = '-';
     }
     for (size_t i = arguments.size(); i-- > 1;) {
-        if (arguments[i].empty() || arguments[i][0] != '-')
+        if (!is_option(arguments[i].text))
             continue;
-        const OptionOutcome outcome = apply_option(arguments[i], settings);
+        const OptionOutcome outcome = apply_option(arguments[i].text, settings);
         if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage ||
             outcome == OptionOutcome::show_help)
             return outcome;
@@ -91,7 +107,7 @@ OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& se
     return OptionOutcome::applied;
 }
 
-int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::vector<std::string>& host_paths)
+int run_xfertime(std::vector<Argument>& arguments, Output& out)
 {
     RunSettings settings;
     switch (apply_options(arguments, settings)) {
@@ -111,10 +127,10 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::ve
 
     RunTotals totals;
     if (settings.size_mode) {
-        run_size_table(arguments, settings.protocol, settings.baud, totals, out);
+        run_size_table(arguments, settings, totals, out);
         settings.summary = true;
     } else {
-        run_listing(arguments, host_paths, settings, totals, out);
+        run_listing(arguments, settings, totals, out);
     }
     if (out.write_error != 0)
         return 1;

@@ -41,19 +41,28 @@ struct DirectoryEntry {
 // for the name first, as a host path in the case it was typed; failing that the
 // name is read as a DOS path (split_dos_path), each component spelled with
 // choose_spelling against the directory's kept read, or, in a directory that can
-// be searched but not read, asked for as spellings_to_try_unread says. Names
-// holding '*' or '?' are never found. Symbolic links are followed.
+// be searched but not read, asked for as spellings_to_try_unread says; after a
+// key wait, failing that too, it is read so once more over the directories on
+// its way read anew. Names holding '*' or '?' are never found. Symbolic links
+// are followed.
 FileStatus query_file_status(const std::string& name);
 
-// The statuses of several names: each what query_file_status gives for it when
-// the names are asked one after another in this order. How the host is asked is
-// this layer's business: it may make the status calls of many names at once on
-// threads of its own, which are never seen outside it; to the rest of the
-// program the run stays one thread. Under a limit on the process's memory it
-// makes no thread. The calls are made before this returns.
-// Returns how many of the names, from the first, it answered: fewer than all
-// only when memory ran short, and then the others are to be asked one by one.
-size_t query_file_statuses(const std::vector<const std::string*>& names, std::vector<FileStatus>& statuses);
+// A name to look up and, once `answered`, what query_file_status gives for it.
+struct StatusQuery {
+    const std::string* name = nullptr;
+    FileStatus status;
+    bool answered = false;
+};
+
+// Answers the queries as query_file_status answers each when the names are
+// asked one after another in this order; the lookups follow the same one order
+// for each name, and only the host calls are made differently: the status calls
+// of many names are made at once, on threads of this layer's own, which are
+// never seen outside it; to the rest of the program the run stays one thread.
+// Under a limit on the process's memory it makes no thread. Everything is asked
+// before this returns. When memory runs short, the queries from some point on
+// are left unanswered, to be asked one by one.
+void query_file_statuses(const std::vector<StatusQuery*>& queries);
 
 // How a directory part was found: as a host path the way it was typed, or read
 // as a DOS path.

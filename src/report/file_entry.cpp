@@ -59,7 +59,8 @@ std::string cut_field(std::string_view part, size_t width)
 
 // What a terminal must not be sent: control bytes would move its cursor or
 // worse; bytes that are not UTF-8 and unprintable characters show as nothing
-// useful. Each such character becomes one '?', as ls shows them.
+// useful. Each such character becomes one '?', so that a field keeps its width
+// in columns and the line stays one line.
 std::string shown_on_terminal(const std::string& field)
 {
     std::string shown;

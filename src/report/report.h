@@ -36,9 +36,9 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
 // leading digit run. False for anything else and for values past INT64_MAX.
 bool read_size(const std::string& argument, int64_t& size);
 
-// One estimate line per size among arguments[1..]; counts and adds each one.
-void run_size_table(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals,
-                    Output& out);
+// Prints the estimate line for `argument` when it is a size, counts it and adds
+// it to the totals, and returns true; returns false for any other argument.
+bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out);
 
 // Prints the two-line closing block; carries whole minutes out of the seconds
 // in `totals` as it does.

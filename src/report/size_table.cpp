@@ -22,26 +22,22 @@ bool read_size(const std::string& argument, int64_t& size)
     return true;
 }
 
-void run_size_table(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals,
-                    Output& out)
+bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out)
 {
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        int64_t size = 0;
-        if (!read_size(arguments[i], size))
-            continue;
-        const FileTime time = entry_time(size, protocol, baud);
-        // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
-        std::string& line = out.pending;
-        line += "File size ";
-        append_decimal(line, size, 8);
-        line += ", ";
-        append_entry_time(line, time);
-        finish_print(out);
-        totals.bytes = saturating_add(totals.bytes, size);
-        totals.minutes = saturating_add(totals.minutes, time.minutes);
-        totals.seconds = saturating_add(totals.seconds, time.seconds);
-        totals.count = saturating_add(totals.count, 1);
-        if (out.write_error != 0)
-            return;
-    }
+    int64_t size = 0;
+    if (!read_size(argument, size))
+        return false;
+    const FileTime time = entry_time(size, protocol, baud);
+    // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
+    std::string& line = out.pending;
+    line += "File size ";
+    append_decimal(line, size, 8);
+    line += ", ";
+    append_entry_time(line, time);
+    finish_print(out);
+    totals.bytes = saturating_add(totals.bytes, size);
+    totals.minutes = saturating_add(totals.minutes, time.minutes);
+    totals.seconds = saturating_add(totals.seconds, time.seconds);
+    totals.count = saturating_add(totals.count, 1);
+    return true;
 }

@@ -5,7 +5,7 @@
 #include "startup/startup.h"
 
 #include <cstdint>
-#include <new>
+#include <memory>
 
 namespace {
 
@@ -98,54 +98,42 @@ bool is_wildcard_pattern(const std::string& argument)
     return argument.find_first_of("*?") != std::string::npos && !slash_starts_option(argument);
 }
 
-std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments, std::vector<std::string>* host_paths)
+std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)
 {
-    try {
-        // The matches of every pattern are found first, so that the list is made
-        // once at its full size: a list of many names that doubled as it grew
-        // would hold the old copy and the new one at once.
-        std::vector<ArgumentPlan> plans(arguments.size());
-        size_t total = 0;
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            const std::string& argument = arguments[i];
-            if (i != 0 && !is_quoted(argument) && is_wildcard_pattern(argument))
-                plans[i] = plan_pattern(argument);
-            total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
-        }
-        bool any_host_prefix = false;
-        for (const ArgumentPlan& plan : plans)
-            any_host_prefix = any_host_prefix || !plan.host_prefix.empty();
-        std::vector<std::string> expanded;
-        expanded.reserve(total);
-        const bool keep_hosts = host_paths != nullptr && any_host_prefix;
-        std::vector<std::string> hosts;
-        if (keep_hosts)
-            hosts.reserve(total);
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            const std::string& argument = arguments[i];
-            const ArgumentPlan& plan = plans[i];
-            if (plan.entries != nullptr) {
-                // Entries come sorted by name, and every match shares the prefix,
-                // so the matches are already in byte order.
-                for (const uint32_t index : plan.matched) {
-                    const std::string& name = (*plan.entries)[index].name;
-                    expanded.push_back(plan.prefix + name);
-                    if (keep_hosts)
-                        hosts.push_back(plan.host_prefix.empty() ? std::string() : plan.host_prefix + name);
-                }
-                continue;
-            }
-            if (i != 0 && is_quoted(argument))
-                expanded.push_back(argument.substr(1, argument.size() - 2));
-            else
-                expanded.push_back(argument);
-            if (keep_hosts)
-                hosts.emplace_back();
-        }
-        if (host_paths != nullptr)
-            *host_paths = std::move(hosts);
-        return expanded;
-    } catch (const std::bad_alloc&) {
-        return arguments;
+    // The matches of every pattern are found first, so that the list is made
+    // once at its full size: a list of many names that doubled as it grew
+    // would hold the old copy and the new one at once. Memory that runs out here
+    // ends the run as it would anywhere else: a pattern left unexpanded would
+    // name nothing and start a re-run.
+    std::vector<ArgumentPlan> plans(arguments.size());
+    size_t total = 0;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i != 0 && !is_quoted(argument) && is_wildcard_pattern(argument))
+            plans[i] = plan_pattern(argument);
+        total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
     }
+    std::vector<Argument> expanded;
+    expanded.reserve(total);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const ArgumentPlan& plan = plans[i];
+        if (plan.entries != nullptr) {
+            // Entries come sorted by name, and every match shares the prefix,
+            // so the matches are already in byte order.
+            for (const uint32_t index : plan.matched) {
+                const std::string& name = (*plan.entries)[index].name;
+                Argument& match = expanded.emplace_back();
+                match.text = plan.prefix + name;
+                if (!plan.host_prefix.empty())
+                    match.host_path = std::make_unique<std::string>(plan.host_prefix + name);
+            }
+            continue;
+        }
+        if (i != 0 && is_quoted(argument))
+            expanded.emplace_back().text = argument.substr(1, argument.size() - 2);
+        else
+            expanded.emplace_back().text = argument;
+    }
+    return expanded;
 }

@@ -3,6 +3,7 @@
 // dos/dos.h).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,27 @@ std::vector<std::string> split_command_line(const std::string& line);
 // a pattern like any other).
 bool is_wildcard_pattern(const std::string& argument);
 
+// One argument on its way from the expansion to the listing.
+struct Argument {
+    // As typed (a quoted one without its quotes) or as a pattern's match. The run
+    // turns the leading '/' of an option to '-' here, and the re-run passes the
+    // text on so; names go on in the case they were typed.
+    std::string text;
+    // The host path the status is asked by when `text` may not name the entry:
+    // a match whose directory part was found by its DOS reading. Null when
+    // `text` itself is asked.
+    std::unique_ptr<std::string> host_path;
+};
+
+// What the listing asks the host for.
+inline const std::string& name_to_ask(const Argument& argument)
+{
+    return argument.host_path != nullptr ? *argument.host_path : argument.text;
+}
+
 // The argument list the run receives: quoted arguments lose their quotes and are
 // never expanded; a pattern is replaced by its matches, sorted by their bytes,
 // or stays as typed when nothing matches. A pattern's directory part runs to the
 // last '\', ':' or '/' before its first wildcard, a leading '/' being the root.
-// Element 0 passes unchanged. If memory runs out, the arguments come back
-// unexpanded.
-//
-// A match keeps the directory part as typed, so it may not name its entry when
-// asked for as a host path: when `host_paths` is given and a pattern's directory
-// part was found by its DOS reading, it is filled with one element for each
-// argument returned, the host path of the entry a match stands for, or "" for
-// an argument that names itself; when no pattern needed that, it is left empty.
-std::vector<std::string> expand_arguments(const std::vector<std::string>& arguments,
-                                          std::vector<std::string>* host_paths = nullptr);
+// Element 0 passes unchanged. Running out of memory throws std::bad_alloc.
+std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments);

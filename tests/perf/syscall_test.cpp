@@ -71,13 +71,40 @@ long total_calls(const std::string& summary_path)
 // The leak checker cannot run under a tracer; a sanitized build is counted without it.
 const std::vector<std::string> traced_environment = {"TZ=UTC", "ASAN_OPTIONS=detect_leaks=0"};
 
-bool can_trace(const std::string& strace)
+// The strace to count with, or "" with `why_not` set when there is none that
+// can trace here.
+std::string usable_strace(std::string& why_not)
 {
+    const std::string strace = find_strace();
+    if (strace.empty()) {
+        why_not = "strace is not installed";
+        return {};
+    }
     RunRequest probe;
     probe.program = strace;
     probe.environment = traced_environment;
     probe.arguments = {"-qq", "-o", "/dev/null", xfertime_path(), "-v"};
-    return run_program(probe).status == 0;
+    if (run_program(probe).status != 0) {
+        why_not = "strace cannot trace here";
+        return {};
+    }
+    return strace;
+}
+
+// The built program run in `directory` over `arguments` under `strace` with
+// `strace_options`, children followed.
+RunRequest traced_request(const std::string& strace, const std::string& directory,
+                          const std::vector<std::string>& strace_options, const std::vector<std::string>& arguments)
+{
+    RunRequest request;
+    request.program = strace;
+    request.environment = traced_environment;
+    request.directory = directory;
+    request.arguments = {"-f", "-qq"};
+    request.arguments.insert(request.arguments.end(), strace_options.begin(), strace_options.end());
+    request.arguments.push_back(xfertime_path());
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    return request;
 }
 
 struct SyscallRow {
@@ -88,11 +115,10 @@ struct SyscallRow {
 
 TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
 {
-    const std::string strace = find_strace();
+    std::string why_not;
+    const std::string strace = usable_strace(why_not);
     if (strace.empty())
-        GTEST_SKIP() << "strace is not installed";
-    if (!can_trace(strace))
-        GTEST_SKIP() << "strace cannot trace here";
+        GTEST_SKIP() << why_not;
     ScratchDirectory scratch;
     ScratchDirectory reports; // apart, so that no report is among the names listed
 
@@ -112,13 +138,8 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
     for (const SyscallRow& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string summary = reports.path + "/summary";
-        RunRequest request;
-        request.program = strace;
-        request.environment = traced_environment;
-        request.directory = scratch.path;
+        RunRequest request = traced_request(strace, scratch.path, {"-c", "-o", summary, "-e", "trace=%%stat"}, row.arguments);
         request.output_file = "/dev/null";
-        request.arguments = {"-f", "-qq", "-c", "-o", summary, "-e", "trace=%%stat", xfertime_path()};
-        request.arguments.insert(request.arguments.end(), row.arguments.begin(), row.arguments.end());
         request.time_limit_seconds = 120;
         const RunResult result = run_program(request);
         const long calls = total_calls(summary);
@@ -134,11 +155,10 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
 // have changed meanwhile; the other misses of that page use the new read.
 TEST(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
 {
-    const std::string strace = find_strace();
+    std::string why_not;
+    const std::string strace = usable_strace(why_not);
     if (strace.empty())
-        GTEST_SKIP() << "strace is not installed";
-    if (!can_trace(strace))
-        GTEST_SKIP() << "strace cannot trace here";
+        GTEST_SKIP() << why_not;
     ScratchDirectory scratch;
     ScratchDirectory reports;
     make_file(scratch.path + "/present.txt", 128, utc_time(2024, 3, 1, 8, 0));
@@ -148,13 +168,8 @@ TEST(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
         arguments.push_back("MISSING" + std::to_string(i));
 
     const std::string trace = reports.path + "/trace";
-    RunRequest request;
-    request.program = strace;
-    request.environment = traced_environment;
-    request.directory = scratch.path;
+    RunRequest request = traced_request(strace, scratch.path, {"-o", trace, "-e", "trace=openat"}, arguments);
     request.input = "k";
-    request.arguments = {"-f", "-qq", "-o", trace, "-e", "trace=openat", xfertime_path()};
-    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
     const RunResult result = run_program(request);
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, 0) << result.err;

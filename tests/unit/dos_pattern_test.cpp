@@ -2,6 +2,8 @@
 #include "dos/dos.h"
 #include "startup/startup.h"
 
+#include "argument_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +74,7 @@ TEST(ExpandArguments, WildcardInDirectoryComponentMatchesNothing)
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
         const std::vector<std::string> typed = {"", pattern};
-        EXPECT_EQ(expand_arguments(typed), typed);
+        EXPECT_EQ(texts_of(expand_arguments(typed)), typed);
     }
 }
 

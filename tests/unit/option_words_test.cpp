@@ -2,6 +2,8 @@
 #include "startup/option_words.h"
 #include "startup/startup.h"
 
+#include "argument_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,14 +89,14 @@ TEST(ExpandArguments, SlashQuestionMarkReachesTheRunUnchanged)
 {
     const std::vector<std::string> typed = {"/usr/bin/xfertime", "/?", "\"/?\""};
     const std::vector<std::string> expected = {"/usr/bin/xfertime", "/?", "/?"};
-    EXPECT_EQ(expand_arguments(typed), expected);
+    EXPECT_EQ(texts_of(expand_arguments(typed)), expected);
 }
 
 // Every Linux root holds /proc; '*' matches names without an extension, and a
 // match is the root's '/' followed by the entry's name.
 TEST(ExpandArguments, LeadingSlashOfAPatternIsTheRoot)
 {
-    const std::vector<std::string> expanded = expand_arguments({"", "/*"});
+    const std::vector<std::string> expanded = texts_of(expand_arguments({"", "/*"}));
     ASSERT_GE(expanded.size(), 2u);
     EXPECT_NE(std::find(expanded.begin(), expanded.end(), "/proc"), expanded.end());
     for (size_t i = 1; i < expanded.size(); ++i) {

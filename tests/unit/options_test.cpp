@@ -2,6 +2,8 @@
 // command line.
 #include "driver/driver.h"
 
+#include "argument_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,13 +123,13 @@ TEST(ApplyOption, EveryTableEntry)
 // one of the option words; every other one is a path and is left as it is.
 TEST(ApplyOptions, LeadingSlashMakesAnOptionOnlyOfAnOptionWord)
 {
-    std::vector<std::string> arguments = {"/usr/bin/xfertime", "/S", "/etc/passwd", "/", "/size", "/Y",
-                                          "/var/log/*.LOG", "/summary", "/x/", "//s"};
+    std::vector<Argument> arguments = as_arguments({"/usr/bin/xfertime", "/S", "/etc/passwd", "/", "/size", "/Y",
+                                                    "/var/log/*.LOG", "/summary", "/x/", "//s"});
     RunSettings settings;
     EXPECT_EQ(apply_options(arguments, settings), OptionOutcome::applied);
     const std::vector<std::string> expected = {"/usr/bin/xfertime", "-S", "/etc/passwd", "/", "-size", "-Y",
                                                "/var/log/*.LOG", "/summary", "/x/", "//s"};
-    EXPECT_EQ(arguments, expected);
+    EXPECT_EQ(texts_of(arguments), expected);
     RunSettings changed;
     changed.summary = true;
     changed.size_mode = true;
@@ -151,7 +153,7 @@ TEST(ApplyOptions, SlashQuestionMarkAndLongOptionsEndTheRun)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> arguments = row.arguments;
+        std::vector<Argument> arguments = as_arguments(row.arguments);
         RunSettings settings;
         EXPECT_EQ(apply_options(arguments, settings), row.outcome);
     }
@@ -193,10 +195,11 @@ TEST(RunXfertime, OptionsApplyFromRightToLeft)
          "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n"},
         {"rightmost of -h and -v decides: version", {"xfertime", "-h", "-size", "0", "-v"}, version_banner},
         {"--version prints the banner", {"xfertime", "--version"}, version_banner},
+        {"the program path is never a size", {"1200", "-size", "-recurse"}, "xfertime: File(s) not found.\n"},
     };
     for (const RunRow& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> arguments = row.arguments;
+        std::vector<Argument> arguments = as_arguments(row.arguments);
         Output out;
         EXPECT_EQ(run_xfertime(arguments, out), 0);
         EXPECT_EQ(out.pending, row.printed);
@@ -207,7 +210,7 @@ TEST(RunXfertime, OptionsApplyFromRightToLeft)
 // its name, and where to read more.
 TEST(RunXfertime, HelpSummaryNamesTheOptionsAndTheManualPage)
 {
-    std::vector<std::string> arguments = {"xfertime", "--help"};
+    std::vector<Argument> arguments = as_arguments({"xfertime", "--help"});
     Output out;
     EXPECT_EQ(run_xfertime(arguments, out), 0);
     ASSERT_EQ(out.pending.rfind(usage_text, 0), 0u);
@@ -255,7 +258,7 @@ TEST(BuildRerunCommand, LengthLimitAndArguments)
     };
     for (const RerunCommandRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(build_rerun_command(row.arguments), row.command);
+        EXPECT_EQ(build_rerun_command(as_arguments(row.arguments)), row.command);
     }
 }
 
@@ -264,14 +267,14 @@ TEST(RerunOverCurrentDirectory, ReRunThatFoundNothingSaysSo)
     RunSettings settings;
     settings.rerun = true;
     Output out;
-    EXPECT_EQ(rerun_over_current_directory({"/usr/bin/xfertime", "*.*", "-recurse"}, settings, out), 0);
+    EXPECT_EQ(rerun_over_current_directory(as_arguments({"/usr/bin/xfertime", "*.*", "-recurse"}), settings, out), 0);
     EXPECT_EQ(out.pending, "xfertime: File(s) not found.\n");
 }
 
 TEST(RerunOverCurrentDirectory, NoProgramPathStartsNothing)
 {
     Output out;
-    EXPECT_EQ(rerun_over_current_directory({"", "-s"}, RunSettings(), out), 1);
+    EXPECT_EQ(rerun_over_current_directory(as_arguments({"", "-s"}), RunSettings(), out), 1);
     EXPECT_EQ(out.pending, "");
     EXPECT_EQ(out.write_error, 0);
 }

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The size table's lines for `arguments`, as the size mode asks for them one by one.
+void list_sizes(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals, Output& out)
+{
+    for (const std::string& argument : arguments)
+        list_size_entry(argument, protocol, baud, totals, out);
+}
+
 struct ReadSizeRow {
     const char* name;
     std::string argument;
@@ -44,10 +51,10 @@ TEST(ReadSize, LeadingDigitRun)
 
 TEST(RunSizeTable, PrintsOneLinePerSizeAndAddsThemUp)
 {
-    const std::vector<std::string> arguments = {"xfertime", "-size", "20000", "NAME", "45000", "-2400", "-y"};
+    const std::vector<std::string> arguments = {"-size", "20000", "NAME", "45000", "-2400", "-y"};
     Output out;
     RunTotals totals;
-    run_size_table(arguments, Protocol::ymodem, 2400, totals, out);
+    list_sizes(arguments, Protocol::ymodem, 2400, totals, out);
     EXPECT_EQ(out.pending, "File size    20000,   1 minutes, 28 seconds.\n"
                            "File size    45000,   3 minutes, 18 seconds.\n");
     EXPECT_EQ(totals.count, 2);
@@ -67,23 +74,23 @@ struct SizeTableRow {
 TEST(RunSizeTable, WhichArgumentsCount)
 {
     static const SizeTableRow rows[] = {
-        {"the program path is never a size", {"1200", "-size"}, Protocol::xmodem, "", 0},
-        {"zero bytes with Telink", {"xfertime", "0"}, Protocol::telink, "File size        0,   0 minutes,  4 seconds.\n",
+        {"an option is never a size", {"-size", "-1200"}, Protocol::xmodem, "", 0},
+        {"zero bytes with Telink", {"0"}, Protocol::telink, "File size        0,   0 minutes,  4 seconds.\n",
          1},
         // 1986 x 560 / 128 x 300 / 1200 / 100 = 21 s; plus 1 is 22.
-        {"a name that begins with digits", {"xfertime", "1986.TXT"}, Protocol::xmodem,
+        {"a name that begins with digits", {"1986.TXT"}, Protocol::xmodem,
          "File size     1986,   0 minutes, 22 seconds.\n", 1},
-        {"a size past the largest value is skipped", {"xfertime", "9223372036854775808"}, Protocol::xmodem, "", 0},
+        {"a size past the largest value is skipped", {"9223372036854775808"}, Protocol::xmodem, "", 0},
         // (2^63 - 1) / 128 x 560 / 1200 x 300 / 100 = 100880631653099109 s; plus 1
         // is 1681343860884985 minutes and 10 seconds.
-        {"the largest value", {"xfertime", "9223372036854775807"}, Protocol::xmodem,
+        {"the largest value", {"9223372036854775807"}, Protocol::xmodem,
          "File size 9223372036854775807, 1681343860884985 minutes, 10 seconds.\n", 1},
     };
     for (const SizeTableRow& row : rows) {
         SCOPED_TRACE(row.name);
         Output out;
         RunTotals totals;
-        run_size_table(row.arguments, row.protocol, 1200, totals, out);
+        list_sizes(row.arguments, row.protocol, 1200, totals, out);
         EXPECT_EQ(out.pending, row.printed);
         EXPECT_EQ(totals.count, row.count);
     }
@@ -96,7 +103,7 @@ TEST(RunSizeTable, SumsSaturate)
     totals.bytes = INT64_MAX - 5;
     totals.minutes = INT64_MAX - 1;
     totals.seconds = INT64_MAX;
-    run_size_table({"xfertime", "100000000"}, Protocol::xmodem, 1200, totals, out);
+    EXPECT_TRUE(list_size_entry("100000000", Protocol::xmodem, 1200, totals, out));
     EXPECT_EQ(totals.bytes, INT64_MAX);
     EXPECT_EQ(totals.minutes, INT64_MAX);
     EXPECT_EQ(totals.seconds, INT64_MAX);

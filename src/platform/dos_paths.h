@@ -1,0 +1,23 @@
+// Names read as DOS paths against the run's directory reads, inside the
+// platform layer: each component spelled as the host has it.
+#pragma once
+
+#include "platform/status_pool.h"
+
+#include <string>
+
+// Whether a reading may trust every kept read, or reads again first each
+// directory it passes that was read before the latest key wait.
+enum class KeptReads : unsigned char { trusted, renewed_after_wait };
+
+// The host path `name` stands for when read as a DOS path (split_dos_path),
+// each component spelled with choose_spelling against its directory's kept read
+// or, in a directory that can be searched but not read, as
+// spellings_to_try_unread says; false when a component has no entry. A miss in
+// a directory read before the latest key wait reads it again, once per
+// directory per wait; `reads` says whether every such directory is read again.
+bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads);
+
+// Asks the host for the status of `path` into `answer`; false, without asking,
+// for "", and when the host has no such entry.
+bool host_answers(const std::string& path, PathStatus& answer);

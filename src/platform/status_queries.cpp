@@ -1,0 +1,165 @@
+// Status queries: the one order in which a name is looked for, asked for one
+// name at a time or for many at once.
+#include "platform/dos_paths.h"
+#include "platform/directory_cache.h"
+#include "platform/local_time.h"
+#include "platform/platform.h"
+#include "platform/status_pool.h"
+
+#include <new>
+
+namespace {
+
+// The readings of a name, in the order they are tried.
+enum class Reading : unsigned char { as_typed, dos, renewed_dos, none_left };
+
+// One name being looked for: the reading whose host path is being asked and,
+// once the host has been asked, its answer. Its strings are pointed into by
+// `asked`, so a lookup is not moved once begun.
+struct NameLookup {
+    const std::string* name = nullptr;
+    Reading reading = Reading::none_left;
+    std::string dos_path;     // the DOS reading's host path, "" when it had none
+    std::string renewed_path; // the same over directories read again after a key wait
+    PathStatus asked;
+};
+
+void ask(NameLookup& lookup, Reading reading, const std::string& host_path)
+{
+    lookup.reading = reading;
+    lookup.asked = PathStatus{};
+    lookup.asked.path = host_path.c_str();
+}
+
+void begin_lookup(NameLookup& lookup, const std::string& name)
+{
+    lookup.name = &name;
+    lookup.asked = PathStatus{};
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) {
+        lookup.reading = Reading::none_left; // never found
+        return;
+    }
+    ask(lookup, Reading::as_typed, name);
+}
+
+// The order of a lookup, stated once: called when the host has answered for the
+// reading being asked, it ends the lookup when that found the entry, and
+// otherwise moves on to the next reading that gives a host path not asked yet,
+// or ends the lookup when none is left. The readings: the name as typed, a host
+// path in the case it was typed, so that 'Makefile' and 'makefile' stay two
+// files; the name read as a DOS path against the kept directory reads; and,
+// once the run has waited for a key, the DOS reading made again over the
+// directories on its way read anew, since a spelling kept from before the wait
+// may name an entry gone or renamed. The readings read directories; the host
+// calls that ask for the paths are the caller's.
+void next_reading(NameLookup& lookup)
+{
+    const std::string& name = *lookup.name;
+    if (lookup.asked.found) {
+        lookup.reading = Reading::none_left;
+        return;
+    }
+    switch (lookup.reading) {
+    case Reading::as_typed:
+        if (resolve_dos_path(name, lookup.dos_path, KeptReads::trusted) && lookup.dos_path != name) {
+            ask(lookup, Reading::dos, lookup.dos_path);
+            return;
+        }
+        [[fallthrough]];
+    case Reading::dos:
+        if (key_waits_begun() != 0 && resolve_dos_path(name, lookup.renewed_path, KeptReads::renewed_after_wait) &&
+            lookup.renewed_path != name && lookup.renewed_path != lookup.dos_path) {
+            ask(lookup, Reading::renewed_dos, lookup.renewed_path);
+            return;
+        }
+        [[fallthrough]];
+    case Reading::renewed_dos:
+    case Reading::none_left:
+        lookup.reading = Reading::none_left;
+        lookup.asked.found = false;
+        return;
+    }
+}
+
+LocalTimeCache& local_time_cache()
+{
+    static LocalTimeCache cache;
+    return cache;
+}
+
+// What an ended lookup found.
+FileStatus status_of(const NameLookup& lookup)
+{
+    const PathStatus& answer = lookup.asked;
+    FileStatus status;
+    if (!answer.found)
+        return status;
+    status.found = true;
+    status.is_directory = answer.is_directory;
+    if (!status.is_directory) {
+        status.size = answer.size;
+        status.changed = local_time_of(local_time_cache(), answer.changed);
+    }
+    return status;
+}
+
+} // namespace
+
+FileStatus query_file_status(const std::string& name)
+{
+    NameLookup lookup;
+    begin_lookup(lookup, name);
+    while (lookup.reading != Reading::none_left) {
+        stat_path_status(lookup.asked);
+        next_reading(lookup);
+    }
+    return status_of(lookup);
+}
+
+void query_file_statuses(const std::vector<StatusQuery*>& queries)
+{
+    for (StatusQuery* query : queries)
+        query->answered = false;
+    try {
+        std::vector<NameLookup> lookups(queries.size());
+        for (size_t i = 0; i < queries.size(); ++i)
+            begin_lookup(lookups[i], *queries[i]->name);
+        // The lookups still carried on here: the first `carried`. Each round asks
+        // the host for every open lookup's reading at once, then moves each on
+        // to its next reading, in order, on this thread.
+        size_t carried = lookups.size();
+        std::vector<PathStatus> asked;
+        for (;;) {
+            asked.clear();
+            for (size_t i = 0; i < carried; ++i) {
+                if (lookups[i].reading != Reading::none_left)
+                    asked.push_back(lookups[i].asked);
+            }
+            if (asked.empty())
+                break;
+            stat_paths(asked);
+            size_t answer = 0;
+            for (size_t i = 0; i < carried; ++i) {
+                if (lookups[i].reading != Reading::none_left)
+                    lookups[i].asked = asked[answer++];
+            }
+            size_t i = 0;
+            try {
+                for (; i < carried; ++i) {
+                    if (lookups[i].reading != Reading::none_left)
+                        next_reading(lookups[i]);
+                }
+            } catch (const std::bad_alloc&) {
+                // Short of memory: from this lookup on, the names are left to be
+                // asked alone.
+                carried = i;
+            }
+        }
+        for (size_t i = 0; i < carried; ++i) {
+            queries[i]->status = status_of(lookups[i]);
+            queries[i]->answered = true;
+        }
+    } catch (const std::bad_alloc&) {
+        // None is marked answered but those before memory ran short.
+    }
+}
