@@ -735,6 +735,85 @@ TEST(Terminal, CtrlZAfterTheLastPromptLeavesTheTerminalAsFound)
     expect_finished(run, first_page + "^Z\r" + as_terminal_shows(numbered_lines(24, 25)), before);
 }
 
+// The one child of `process`, or -1.
+pid_t only_child(pid_t process)
+{
+    const std::string self = std::to_string(process);
+    std::ifstream children("/proc/" + self + "/task/" + self + "/children");
+    pid_t child = -1;
+    return children >> child ? child : -1;
+}
+
+// Whether `signal_number` waits to be delivered to `process`.
+bool signal_pending(pid_t process, int signal_number)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("ShdPnd:", 0) != 0 && line.rfind("SigPnd:", 0) != 0)
+            continue;
+        const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+        if ((pending >> (signal_number - 1) & 1) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The copy of a bare run, at its prompt, is stopped on its own (SIGSTOP sent
+// to it alone); the first run stops as its copy did and is then continued on
+// its own, back in its wait for the copy, which now can take no signal.
+testing::AssertionResult copy_stopped_while_the_run_waits(TerminalRun& run, pid_t& copy)
+{
+    copy = only_child(run.child);
+    if (copy <= 0)
+        return testing::AssertionFailure() << "the bare run has no copy";
+    if (kill(copy, SIGSTOP) != 0 || !comes_true_in_time([&] { return process_state(run.child) == 'T'; }))
+        return testing::AssertionFailure() << "the first run did not stop as its copy did";
+    if (kill(run.child, SIGCONT) != 0 || !comes_true_in_time([&] { return process_state(run.child) == 'S'; }))
+        return testing::AssertionFailure() << "the first run did not go back to waiting";
+    return testing::AssertionSuccess();
+}
+
+// The first ending signal is passed to the stopped copy, where it waits; the
+// second of the same kind ends the first run at once, by that signal, rather
+// than leave it waiting for a copy that may never end.
+TEST(Terminal, SecondEndingSignalWhileTheCopyIsStoppedEndsABareRunAtOnce)
+{
+    ScratchDirectory dir;
+    TerminalRun run;
+    termios before{};
+    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
+    pid_t copy = -1;
+    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    const bool ended = ended_in_time(run);
+    kill(copy, SIGKILL);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+    EXPECT_EQ(WTERMSIG(run.wait_status), SIGTERM);
+}
+
+// Two different ending signals reach a bare run while its copy is stopped; the
+// copy, continued, ends by whichever it takes first (SIGUSR1, the lower
+// number), and the first run ends by the first that came to it.
+TEST(Terminal, FirstOfTwoEndingSignalsDecidesHowABareRunEnds)
+{
+    ScratchDirectory dir;
+    TerminalRun run;
+    termios before{};
+    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
+    pid_t copy = -1;
+    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_EQ(kill(run.child, SIGUSR1), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGUSR1); }));
+    ASSERT_EQ(kill(copy, SIGCONT), 0);
+    expect_ended_by(run, SIGTERM, before);
+}
+
 TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)
 {
     ScratchDirectory dir;
