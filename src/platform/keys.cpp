@@ -90,7 +90,7 @@ struct ContinueWatch {
     struct sigaction previous_action {};
 };
 
-ContinueWatch continue_watch;
+// Set by the handler, so kept as plain data at file scope.
 volatile sig_atomic_t continued = 0;
 
 extern "C" void note_continued_at_wait(int /*signal_number*/)
@@ -98,7 +98,7 @@ extern "C" void note_continued_at_wait(int /*signal_number*/)
     continued = 1;
 }
 
-void start_watching_for_continue()
+void start_watching_for_continue(ContinueWatch& continue_watch)
 {
     continue_watch.watching = false;
     if (isatty(STDOUT_FILENO) != 1)
@@ -122,7 +122,7 @@ void start_watching_for_continue()
 }
 
 // A continuation that comes after the key is for nobody: the run has gone on.
-void stop_watching_for_continue()
+void stop_watching_for_continue(ContinueWatch& continue_watch)
 {
     if (!continue_watch.watching)
         return;
@@ -144,7 +144,7 @@ void show_wait_again()
 
 // Sleeps until standard input has a byte or its end, or `milliseconds` pass
 // (-1: no limit). False when the time passed or input cannot be watched.
-bool input_ready(int milliseconds)
+bool input_ready(const ContinueWatch& continue_watch, int milliseconds)
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     for (;;) {
@@ -164,11 +164,11 @@ bool input_ready(int milliseconds)
     }
 }
 
-int read_byte()
+int read_byte(const ContinueWatch& continue_watch)
 {
     unsigned char byte = 0;
     for (;;) {
-        if (continue_watch.watching && !input_ready(-1))
+        if (continue_watch.watching && !input_ready(continue_watch, -1))
             return -1;
         const ssize_t got = read(STDIN_FILENO, &byte, 1);
         if (got == 1)
@@ -180,31 +180,31 @@ int read_byte()
 }
 
 // The next byte if one arrives within `milliseconds`, else -1.
-int read_byte_within(int milliseconds)
+int read_byte_within(const ContinueWatch& continue_watch, int milliseconds)
 {
-    return input_ready(milliseconds) ? read_byte() : -1;
+    return input_ready(continue_watch, milliseconds) ? read_byte(continue_watch) : -1;
 }
 
 // A key on a terminal: a character of several bytes or an escape sequence is
 // one key when its bytes follow each other at once; a byte that does not
 // continue the key is kept for the next wait.
-void read_terminal_key()
+void read_terminal_key(const ContinueWatch& continue_watch)
 {
     int first = pending_key_byte;
     pending_key_byte = -1;
     if (first < 0)
-        first = read_byte();
+        first = read_byte(continue_watch);
     if (first < 0)
         return;
     if (first == 0) {
-        read_byte();
+        read_byte(continue_watch);
         return;
     }
     char key[longest_key];
     size_t length = 0;
     key[length++] = static_cast<char>(first);
     while (!key_is_whole({key, length})) {
-        const int next = read_byte_within(key_byte_wait_ms);
+        const int next = read_byte_within(continue_watch, key_byte_wait_ms);
         if (next < 0)
             return;
         if (!key_continues_with({key, length}, static_cast<unsigned char>(next))) {
@@ -233,11 +233,11 @@ void put_wait_handlers(ReplacedHandlers& handlers)
     }
 }
 
-void wait_on_terminal()
+void wait_on_terminal(const ContinueWatch& continue_watch)
 {
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
-        if (read_byte() == 0)
-            read_byte();
+        if (read_byte(continue_watch) == 0)
+            read_byte(continue_watch);
         return;
     }
     ReplacedHandlers handlers;
@@ -250,7 +250,7 @@ void wait_on_terminal()
     terminal_changed = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);
 
-    read_terminal_key();
+    read_terminal_key(continue_watch);
 
     // A stop between these two steps would have its handler set the wait's
     // settings again once continued, after the wait is over.
@@ -269,12 +269,13 @@ void wait_on_terminal()
 void wait_for_key()
 {
     count_key_wait();
-    start_watching_for_continue();
+    ContinueWatch continue_watch;
+    start_watching_for_continue(continue_watch);
     if (isatty(STDIN_FILENO) == 1) {
-        wait_on_terminal();
-    } else if (read_byte() == 0) {
+        wait_on_terminal(continue_watch);
+    } else if (read_byte(continue_watch) == 0) {
         // A NUL-led key is two bytes; a stream of NULs must not hold the wait.
-        read_byte();
+        read_byte(continue_watch);
     }
-    stop_watching_for_continue();
+    stop_watching_for_continue(continue_watch);
 }
