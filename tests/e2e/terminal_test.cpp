@@ -644,6 +644,71 @@ TEST(Terminal, StoppedAtThePromptAndContinuedTheRunShowsItsPromptAgain)
     }
 }
 
+// Whether the terminal comes to show `text` past the first `from` bytes it
+// had shown, within the time limit.
+bool shows_in_time(TerminalRun& run, const std::string& text, size_t from)
+{
+    return comes_true_in_time([&] {
+        read_anything_more(run, 10);
+        return run.seen.find(text, from) != std::string::npos;
+    });
+}
+
+// The same under bash itself, interactive on the terminal with job control:
+// after fg, below the shell's lines, the prompt is shown again.
+TEST(Terminal, UnderAnInteractiveShellFgShowsThePromptAgain)
+{
+    if (access("/bin/bash", X_OK) != 0)
+        GTEST_SKIP() << "no /bin/bash";
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 25);
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC", "TERM=dumb", "PS1=$ ",
+                                            "HOME=" + dir.path, "INPUTRC=/dev/null"};
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    run.child = fork();
+    ASSERT_GE(run.child, 0);
+    if (run.child == 0) {
+        setsid();
+        ioctl(run.slave, TIOCSCTTY, 0);
+        dup2(run.slave, STDIN_FILENO);
+        dup2(run.slave, STDOUT_FILENO);
+        dup2(run.slave, STDERR_FILENO);
+        close(run.slave);
+        close(run.master);
+        if (chdir(dir.path.c_str()) != 0)
+            _exit(127);
+        char bash[] = "bash", no_rc[] = "--norc", no_profile[] = "--noprofile", interactive[] = "-i";
+        char* argv[] = {bash, no_rc, no_profile, interactive, nullptr};
+        execve("/bin/bash", argv, envp.data());
+        _exit(127);
+    }
+    ASSERT_TRUE(shows_in_time(run, "$ ", 0));
+    type_keys(run, xfertime_path() + " -p 'F*'\n");
+    ASSERT_TRUE(shows_in_time(run, as_terminal_shows(numbered_lines(1, 23)) + prompt, 0));
+    ASSERT_TRUE(waiting_for_key(run));
+
+    size_t from = run.seen.size();
+    type_keys(run, "\x1a");
+    ASSERT_TRUE(shows_in_time(run, "Stopped", from));
+    ASSERT_TRUE(shows_in_time(run, "$ ", run.seen.find("Stopped", from)));
+    from = run.seen.size();
+    type_keys(run, "fg\n");
+    ASSERT_TRUE(shows_in_time(run, prompt_again, from)) << "the terminal shows:\n" << run.seen.substr(from);
+    ASSERT_TRUE(waiting_for_key(run));
+
+    from = run.seen.size();
+    type_keys(run, "x");
+    ASSERT_TRUE(shows_in_time(run, "\r" + as_terminal_shows(numbered_lines(24, 25)) + "$ ", from))
+        << "the terminal shows:\n" << run.seen.substr(from);
+    type_keys(run, "exit\n");
+    ASSERT_TRUE(ended_in_time(run));
+}
+
 // Output that goes elsewhere than to the terminal gets no second prompt: only
 // the screen is written over by the shell.
 TEST(Terminal, RedirectedOutputGainsNothingFromAStopAtThePrompt)
