@@ -151,6 +151,11 @@ bool read_zone_file(const std::string& path, ZoneChanges& zone)
         count = big_endian(data, header + 32, 4);
         const uint64_t types = big_endian(data, header + 36, 4);
         const uint64_t characters = big_endian(data, header + 40, 4);
+        // No count can pass the file's size; this also keeps the sums below from wrapping.
+        for (const uint64_t counted : {is_ut, is_std, uint64_t{leap_count}, uint64_t{count}, types, characters}) {
+            if (counted > data.size())
+                return false;
+        }
         times = header + header_size;
         leaps = times + count * time_width + count + types * 6 + characters;
         end = leaps + leap_count * (time_width + 4) + is_std + is_ut;
