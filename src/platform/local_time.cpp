@@ -1,11 +1,19 @@
 // An hour's offset is read from localtime_r at both ends of the hour, as the
 // difference between the local broken-down time and the UTC time it stands for:
 // tm_gmtoff alone would miss the zones that count leap seconds, whose local
-// time runs behind UTC while tm_gmtoff says 0. When the two ends agree and
-// neither is a leap second, every time of the hour is that far from UTC.
+// time runs behind UTC while tm_gmtoff says 0. When the two ends agree, neither
+// is a leap second and the zone's table of changes holds none inside the hour,
+// every time of the hour is that far from UTC.
 #include "platform/local_time.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -79,12 +87,160 @@ bool offset_at(int64_t when, int64_t& offset)
     return true;
 }
 
-HourOffset offset_of_hour(int64_t hour)
+// Whether a rule of the form the time-zone setting and a zone file's footer use
+// names a standard time and its offset and nothing more: no daylight time, so
+// no change of offset ever.
+bool rule_without_changes(std::string_view rule)
+{
+    size_t at = 0;
+    if (at < rule.size() && rule[at] == '<') {
+        at = rule.find('>');
+        if (at == std::string_view::npos)
+            return false;
+        ++at;
+    } else {
+        while (at < rule.size() && std::isalpha(static_cast<unsigned char>(rule[at])) != 0)
+            ++at;
+        if (at < 3)
+            return false;
+    }
+    if (at < rule.size() && (rule[at] == '+' || rule[at] == '-'))
+        ++at;
+    const size_t digits_from = at;
+    while (at < rule.size() && (std::isdigit(static_cast<unsigned char>(rule[at])) != 0 || rule[at] == ':'))
+        ++at;
+    return at > digits_from && at == rule.size();
+}
+
+uint64_t big_endian(const std::string& data, size_t at, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    return value;
+}
+
+int64_t signed_big_endian(const std::string& data, size_t at, size_t width)
+{
+    const uint64_t value = big_endian(data, at, width);
+    const uint64_t sign = uint64_t{1} << (width * 8 - 1);
+    return width == 8 ? static_cast<int64_t>(value) : static_cast<int64_t>(value ^ sign) - static_cast<int64_t>(sign);
+}
+
+// The changes a zone file lists: its transitions and its leap seconds, from the
+// table of 64-bit times where the file has one. False for what is no zone file.
+bool read_zone_file(const std::string& path, ZoneChanges& zone)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string data;
+    constexpr size_t largest_zone_file = size_t{1} << 20;
+    char buffer[8192];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        data.append(buffer, static_cast<size_t>(file.gcount()));
+        if (data.size() > largest_zone_file)
+            return false;
+    }
+    constexpr size_t header_size = 44;
+    const auto block_at = [&](size_t header, size_t time_width, size_t& times, size_t& count, size_t& leaps,
+                              size_t& leap_count, size_t& end) {
+        if (data.size() < header + header_size || data.compare(header, 4, "TZif") != 0)
+            return false;
+        const uint64_t is_ut = big_endian(data, header + 20, 4);
+        const uint64_t is_std = big_endian(data, header + 24, 4);
+        leap_count = big_endian(data, header + 28, 4);
+        count = big_endian(data, header + 32, 4);
+        const uint64_t types = big_endian(data, header + 36, 4);
+        const uint64_t characters = big_endian(data, header + 40, 4);
+        // No count can pass the file's size; this also keeps the sums below from wrapping.
+        for (const uint64_t counted : {is_ut, is_std, uint64_t{leap_count}, uint64_t{count}, types, characters}) {
+            if (counted > data.size())
+                return false;
+        }
+        times = header + header_size;
+        leaps = times + count * time_width + count + types * 6 + characters;
+        end = leaps + leap_count * (time_width + 4) + is_std + is_ut;
+        return end <= data.size();
+    };
+    size_t times = 0, count = 0, leaps = 0, leap_count = 0, end = 0;
+    if (!block_at(0, 4, times, count, leaps, leap_count, end))
+        return false;
+    size_t time_width = 4;
+    std::string_view footer;
+    if (data[4] >= '2') {
+        if (!block_at(end, 8, times, count, leaps, leap_count, end))
+            return false;
+        time_width = 8;
+        if (end < data.size() && data[end] == '\n') {
+            const size_t footer_end = data.find('\n', end + 1);
+            if (footer_end == std::string::npos)
+                return false;
+            footer = std::string_view(data).substr(end + 1, footer_end - end - 1);
+        }
+    }
+    zone.changes.clear();
+    for (size_t i = 0; i < count; ++i)
+        zone.changes.push_back(signed_big_endian(data, times + i * time_width, time_width));
+    for (size_t i = 0; i < leap_count; ++i)
+        zone.changes.push_back(signed_big_endian(data, leaps + i * (time_width + 4), time_width));
+    std::sort(zone.changes.begin(), zone.changes.end());
+    zone.fixed_after_changes = footer.empty() || rule_without_changes(footer);
+    return true;
+}
+
+// The zone file the C library reads for the setting, as it looks for it: the
+// site's default without a setting, a path, or a name under TZDIR; the
+// setting is read as a rule only when no such file can be read.
+void read_zone_changes(ZoneChanges& zone)
+{
+    zone.read = true;
+    const char* setting = std::getenv("TZ");
+    std::string name = setting == nullptr ? "" : setting;
+    if (setting != nullptr && name.empty())
+        name = "Universal";
+    if (!name.empty() && name[0] == ':')
+        name.erase(0, 1);
+    std::string path = name;
+    if (name.empty()) {
+        path = "/etc/localtime";
+    } else if (name[0] != '/') {
+        const char* directory = std::getenv("TZDIR");
+        path = std::string(directory != nullptr && *directory != '\0' ? directory : "/usr/share/zoneinfo") + "/" + name;
+    }
+    if (read_zone_file(path, zone)) {
+        zone.known = true;
+        return;
+    }
+    // A rule of no daylight time changes nothing; any other rule, or none that
+    // can be read, leaves every time to localtime_r.
+    if (setting != nullptr && rule_without_changes(name)) {
+        zone.known = true;
+        zone.fixed_after_changes = true;
+    }
+}
+
+// Whether the zone may change its offset within the hour from `start`.
+bool may_change_within(const ZoneChanges& zone, int64_t start)
+{
+    if (!zone.known)
+        return true;
+    const int64_t last = start + seconds_per_hour - 1;
+    if (!zone.changes.empty() && last >= zone.changes.back() && !zone.fixed_after_changes)
+        return true;
+    if (zone.changes.empty())
+        return !zone.fixed_after_changes;
+    // A change at the hour's first second is seen at that end.
+    const auto next = std::upper_bound(zone.changes.begin(), zone.changes.end(), start);
+    return next != zone.changes.end() && *next <= last;
+}
+
+HourOffset offset_of_hour(const ZoneChanges& zone, int64_t hour)
 {
     HourOffset result;
     int64_t at_start = 0;
     int64_t at_end = 0;
     const int64_t start = hour * seconds_per_hour;
+    if (may_change_within(zone, start))
+        return result;
     if (offset_at(start, at_start) && offset_at(start + seconds_per_hour - 1, at_end) && at_start == at_end) {
         result.fixed = true;
         result.offset_seconds = at_start;
@@ -98,12 +254,14 @@ LocalTime local_time_of(LocalTimeCache& cache, int64_t when)
 {
     // Times far outside any calendar a listing shows are left to localtime_r.
     constexpr int64_t limit = int64_t{1} << 50;
+    if (!cache.zone.read)
+        read_zone_changes(cache.zone);
     if (when > -limit && when < limit) {
         const int64_t hour = floor_divide(when, seconds_per_hour);
         if (!cache.has_last || cache.last_hour != hour) {
             auto found = cache.hours.find(hour);
             if (found == cache.hours.end())
-                found = cache.hours.emplace(hour, offset_of_hour(hour)).first;
+                found = cache.hours.emplace(hour, offset_of_hour(cache.zone, hour)).first;
             cache.last_hour = hour;
             cache.last = found->second;
             cache.has_last = true;

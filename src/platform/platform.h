@@ -103,6 +103,10 @@ void write_standard_error(const std::string& line);
 // taken whole; a signal that ends the process (the break key's SIGINT among
 // them, unless ignored from the start) ends it with the terminal as it was
 // found, and Ctrl-Z gives the terminal back until the run is continued.
+// Continued after any stop while it waits, it sets the terminal for the wait
+// again and, when standard output is a terminal it has in the foreground,
+// writes a carriage return and the line the output left unfinished (the
+// prompt) again; redirected output gains nothing.
 // Off a terminal one byte is read (two when the first is NUL); end of input ends
 // the wait.
 void wait_for_key();

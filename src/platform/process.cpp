@@ -77,7 +77,7 @@ void pass_signals_on(PassedSignals& passed)
             current.sa_handler != SIG_IGN)
             sigaddset(&passed.caught, signal_number);
     }
-    sigprocmask(SIG_BLOCK, &passed.caught, nullptr);
+    pthread_sigmask(SIG_BLOCK, &passed.caught, nullptr);
     struct sigaction action {};
     action.sa_handler = pass_on_and_note;
     action.sa_flags = SA_RESETHAND;
@@ -92,7 +92,7 @@ void pass_signals_on(PassedSignals& passed)
 // meanwhile, or puts the previous handlers back.
 void end_as_passed_on(const PassedSignals& passed)
 {
-    sigprocmask(SIG_BLOCK, &passed.caught, nullptr);
+    pthread_sigmask(SIG_BLOCK, &passed.caught, nullptr);
     waited_program = 0;
     const int signal_number = ending_signal;
     if (signal_number != 0) {
@@ -101,7 +101,7 @@ void end_as_passed_on(const PassedSignals& passed)
         sigemptyset(&just_this);
         sigaddset(&just_this, signal_number);
         (void)::raise(signal_number);
-        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
     }
     restore_handlers(passed.handlers);
 }
@@ -161,7 +161,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
     sigemptyset(&stop_key);
     sigaddset(&stop_key, SIGTSTP);
     sigset_t unblocked_mask;
-    sigprocmask(SIG_BLOCK, &stop_key, &unblocked_mask);
+    pthread_sigmask(SIG_BLOCK, &stop_key, &unblocked_mask);
     struct sigaction on_continue {};
     on_continue.sa_handler = note_continued;
     on_continue.sa_mask = stop_key;
@@ -180,7 +180,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
     if (started)
         waited_program = child;
     // What came before the program was known is passed on now.
-    sigprocmask(SIG_UNBLOCK, &passed.caught, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &passed.caught, nullptr);
     while (started) {
         int status = 0;
         if (waitpid(child, &status, WUNTRACED) < 0) {
@@ -198,7 +198,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
     const timespec no_wait{};
     (void)sigtimedwait(&stop_key, nullptr, &no_wait);
     sigaction(SIGCONT, &previous_continue, nullptr);
-    sigprocmask(SIG_SETMASK, &unblocked_mask, nullptr);
+    pthread_sigmask(SIG_SETMASK, &unblocked_mask, nullptr);
 }
 
 void prepare_standard_streams()

@@ -26,7 +26,6 @@ constexpr size_t smallest_shared_batch = 1024;
 constexpr size_t slice_length = 32;
 // More threads than this only queue up at the file system's locks.
 constexpr unsigned most_threads = 16;
-constexpr size_t worker_stack_bytes = size_t{256} * 1024;
 
 struct Pool {
     std::mutex lock;
@@ -129,15 +128,6 @@ Pool& shared_pool()
         sigset_t before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
-        // A status call needs little stack; the default of several megabytes a
-        // thread would take from a run under a limit on its address space the
-        // room that the one-thread run would have had.
-        pthread_attr_t small_stack;
-        if (pthread_attr_init(&small_stack) == 0) {
-            if (pthread_attr_setstacksize(&small_stack, worker_stack_bytes) == 0)
-                pthread_setattr_default_np(&small_stack);
-            pthread_attr_destroy(&small_stack);
-        }
         try {
             pool.workers.reserve(wanted);
             for (unsigned i = 0; i < wanted; ++i) {

@@ -194,4 +194,28 @@ TEST(Lookups, DirectoryThatCannotBeReadIsAskedByName)
     expect_run(run, readme_line + readme_line + a_line, 0);
 }
 
+// Of many names that differ only in case, the DOS reading takes the first in
+// byte order: more of them than a small sort keeps in order by chance.
+TEST(Lookups, AmongManyNamesEqualButForCaseTheFirstInByteOrderIsTaken)
+{
+    ScratchDirectory dir;
+    // Every spelling of 'abcde' but the one typed and the capitals, which the
+    // host would be asked for first; 'ABCDe' comes first in byte order.
+    int spellings = 0;
+    for (unsigned capitals = 1; capitals < 31; ++capitals) {
+        std::string name = "abcde";
+        for (unsigned letter = 0; letter < 5; ++letter) {
+            if ((capitals & (1u << letter)) != 0)
+                name[4 - letter] = static_cast<char>(name[4 - letter] - 'a' + 'A');
+        }
+        make_file(dir.path + "/" + name, name == "ABCDe" ? 1280 : 128, june_2024);
+        ++spellings;
+    }
+    ASSERT_GT(spellings, 16);
+    expect_run(run_in_directory(dir.path, {"abcde", "Abcde"}),
+               "ABCDE            1280   6-01-24   8:00a     0 minutes, 15 seconds.\n"
+               "ABCDE             128   6-01-24   8:00a     0 minutes,  2 seconds.\n",
+               0);
+}
+
 } // namespace

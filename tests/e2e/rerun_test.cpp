@@ -154,29 +154,41 @@ TEST(Rerun, FirstRunsOutputComesBeforeTheCopys)
     expect_run(run_program(request), prompt + a_line + prompt + prompt, 1);
 }
 
-TEST(Rerun, ProgramPathHoldingABlankStartsNoCopy)
+// The copy's command line is split at blanks and tabs: a program path holding
+// either would be cut there.
+TEST(Rerun, ProgramPathHoldingABlankOrATabStartsNoCopy)
 {
-    ScratchDirectory dir;
-    make_tree(dir, {"with blank"}, {{"A.TXT", 1280, march_1986}});
-    const std::string program = dir.path + "/with blank/xfertime";
-    // Cut at the blank, the path would name this other program.
-    const std::string decoy = dir.path + "/with";
-    for (const std::string& copy : {program, decoy}) {
-        std::filesystem::copy_file(xfertime_path(), copy);
-        ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-    }
-    RunRequest request;
-    request.program = program;
-    request.directory = dir.path;
-    {
-        SCOPED_TRACE("the copied program lists a named file");
-        request.arguments = {"A.TXT"};
-        expect_run(run_program(request), a_line, 0);
-    }
-    {
-        SCOPED_TRACE("bare, it lists nothing and starts nothing");
-        request.arguments = {};
-        expect_run(run_program(request), "", 1);
+    static const struct {
+        const char* name;
+        const char* directory;
+    } rows[] = {
+        {"Blank", "with blank"},
+        {"Tab", "with\ttab"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        make_tree(dir, {row.directory}, {{"A.TXT", 1280, march_1986}});
+        const std::string program = dir.path + "/" + row.directory + "/xfertime";
+        // Cut at the blank or tab, the path would name this other program.
+        const std::string decoy = dir.path + "/with";
+        for (const std::string& copy : {program, decoy}) {
+            std::filesystem::copy_file(xfertime_path(), copy);
+            ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+        }
+        RunRequest request;
+        request.program = program;
+        request.directory = dir.path;
+        {
+            SCOPED_TRACE("the copied program lists a named file");
+            request.arguments = {"A.TXT"};
+            expect_run(run_program(request), a_line, 0);
+        }
+        {
+            SCOPED_TRACE("bare, it lists nothing and starts nothing");
+            request.arguments = {};
+            expect_run(run_program(request), "", 1);
+        }
     }
 }
 

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -345,6 +347,25 @@ struct SignalAtPrompt {
     int ending;       // the signal that should end the run
 };
 
+enum class Invocation { naming_the_files, bare };
+
+// Starts a paged run over 25 numbered files made in `directory`, on a terminal of
+// its own that turns Ctrl-C into SIGINT, and waits for its first prompt: with
+// the files named, or bare, when the copy it starts shows the page. `before`
+// gets the terminal's settings as the run found them.
+testing::AssertionResult paged_run_at_first_prompt(TerminalRun& run, const std::string& directory,
+                                                   Invocation invocation, termios& before)
+{
+    const std::vector<std::string> names = make_numbered_files(directory, 25);
+    if (!open_terminal(run) || tcgetattr(run.slave, &before) != 0)
+        return testing::AssertionFailure() << "no pseudo-terminal";
+    if ((before.c_lflag & ISIG) == 0)
+        return testing::AssertionFailure() << "the terminal makes no signals of keys";
+    if (!start_on_terminal(run, directory, invocation == Invocation::bare ? std::vector<std::string>{"-p"} : paged(names)))
+        return testing::AssertionFailure() << "the run did not start";
+    return at_first_prompt(run);
+}
+
 // The row's signal reaches the run at its prompt: typed as a key, or sent.
 void signal_at_prompt(TerminalRun& run, const SignalAtPrompt& row)
 {
@@ -377,15 +398,9 @@ TEST(Terminal, SignalAtThePromptEndsTheRunAsThatSignalWithTheTerminalAsFound)
     for (const SignalAtPrompt& row : cases) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
         TerminalRun run;
-        ASSERT_TRUE(open_terminal(run));
         termios before{};
-        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
-        ASSERT_NE(before.c_lflag & ISIG, 0u);
-        ASSERT_TRUE(start_on_terminal(run, dir.path, arguments));
-
-        ASSERT_TRUE(at_first_prompt(run));
+        ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::naming_the_files, before));
         signal_at_prompt(run, row);
         expect_ended_by(run, row.ending, before);
         EXPECT_EQ(run.seen, first_page);
@@ -407,14 +422,9 @@ TEST(Terminal, SignalToABareRunEndsItsCopyFirstAndTheRunAsThatSignal)
     for (const SignalAtPrompt& row : cases) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        make_numbered_files(dir.path, 25);
         TerminalRun run;
-        ASSERT_TRUE(open_terminal(run));
         termios before{};
-        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
-        ASSERT_TRUE(start_on_terminal(run, dir.path, {"-p"}));
-
-        ASSERT_TRUE(at_first_prompt(run));
+        ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
         signal_at_prompt(run, row);
         // The settings are read the moment the first run has ended: the copy is
         // gone by then.
@@ -495,8 +505,9 @@ struct JobShell {
     }
 }
 
+// With `output_file`, the job's standard output goes there instead of to the terminal.
 bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string& directory,
-                           const std::vector<std::string>& arguments)
+                           const std::vector<std::string>& arguments, const std::string& output_file = "")
 {
     // Close-on-exec, so that the program holds none of them.
     int started[2], commands[2], stops[2];
@@ -529,6 +540,12 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
             dup2(run.slave, STDIN_FILENO);
             dup2(run.slave, STDOUT_FILENO);
             dup2(run.slave, STDERR_FILENO);
+            if (!output_file.empty()) {
+                const int output = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (output < 0 || dup2(output, STDOUT_FILENO) < 0)
+                    _exit(127);
+                close(output);
+            }
             if (chdir(directory.c_str()) != 0)
                 _exit(127);
             start_image(image);
@@ -547,6 +564,12 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
         shell.job = -1;
     close(started[0]);
     return shell.job > 0;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The state letter of a process: 'S' while it sleeps, 'T' while it is stopped.
@@ -575,33 +598,147 @@ void bring_to_foreground(JobShell& shell)
     ASSERT_EQ(write(shell.commands, "f", 1), 1);
 }
 
-TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackUntilContinued)
+// What the terminal shows again when a run stopped at its prompt is continued.
+const std::string prompt_again = std::string("\r") + prompt;
+
+struct StopAtPrompt {
+    const char* name;
+    bool typed; // Ctrl-Z typed at the prompt, or SIGSTOP sent from elsewhere
+};
+
+// Stopped at the prompt, the run gives the terminal back to the shell (when it
+// can: SIGSTOP gives it no chance); brought back with fg it sets the terminal
+// for its wait again and shows its prompt again, over the shell's lines.
+TEST(Terminal, StoppedAtThePromptAndContinuedTheRunShowsItsPromptAgain)
+{
+    const StopAtPrompt cases[] = {{"CtrlZ", true}, {"SigstopFromElsewhere", false}};
+    for (const StopAtPrompt& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
+        TerminalRun run;
+        ASSERT_TRUE(open_terminal(run));
+        termios before{};
+        ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+        JobShell shell;
+        ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments));
+
+        ASSERT_TRUE(at_first_prompt(run));
+        if (row.typed)
+            type_keys(run, "\x1a");
+        else
+            ASSERT_EQ(kill(shell.job, SIGSTOP), 0);
+
+        termios while_stopped{};
+        ASSERT_TRUE(job_stopped(shell, while_stopped));
+        if (row.typed)
+            expect_same_settings(before, while_stopped);
+        read_anything_more(run, 100);
+        EXPECT_EQ(run.seen, first_page) << "shown while stopped";
+
+        bring_to_foreground(shell);
+        EXPECT_EQ(shown_after(run, first_page + prompt_again), first_page + prompt_again);
+        ASSERT_TRUE(waiting_for_key(run));
+        type_keys(run, "x");
+        expect_finished(run, first_page + prompt_again + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
+    }
+}
+
+// Whether the terminal comes to show `text` past the first `from` bytes it
+// had shown, within the time limit.
+bool shows_in_time(TerminalRun& run, const std::string& text, size_t from)
+{
+    return comes_true_in_time([&] {
+        read_anything_more(run, 10);
+        return run.seen.find(text, from) != std::string::npos;
+    });
+}
+
+// The same under bash itself, interactive on the terminal with job control:
+// after fg, below the shell's lines, the prompt is shown again.
+TEST(Terminal, UnderAnInteractiveShellFgShowsThePromptAgain)
+{
+    if (access("/bin/bash", X_OK) != 0)
+        GTEST_SKIP() << "no /bin/bash";
+    ScratchDirectory dir;
+    make_numbered_files(dir.path, 25);
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TZ=UTC", "TERM=dumb", "PS1=$ ",
+                                            "HOME=" + dir.path, "INPUTRC=/dev/null"};
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    run.child = fork();
+    ASSERT_GE(run.child, 0);
+    if (run.child == 0) {
+        setsid();
+        ioctl(run.slave, TIOCSCTTY, 0);
+        dup2(run.slave, STDIN_FILENO);
+        dup2(run.slave, STDOUT_FILENO);
+        dup2(run.slave, STDERR_FILENO);
+        close(run.slave);
+        close(run.master);
+        if (chdir(dir.path.c_str()) != 0)
+            _exit(127);
+        char bash[] = "bash", no_rc[] = "--norc", no_profile[] = "--noprofile", interactive[] = "-i";
+        char* argv[] = {bash, no_rc, no_profile, interactive, nullptr};
+        execve("/bin/bash", argv, envp.data());
+        _exit(127);
+    }
+    ASSERT_TRUE(shows_in_time(run, "$ ", 0));
+    type_keys(run, xfertime_path() + " -p 'F*'\n");
+    ASSERT_TRUE(shows_in_time(run, as_terminal_shows(numbered_lines(1, 23)) + prompt, 0));
+    ASSERT_TRUE(waiting_for_key(run));
+
+    size_t from = run.seen.size();
+    type_keys(run, "\x1a");
+    ASSERT_TRUE(shows_in_time(run, "Stopped", from));
+    ASSERT_TRUE(shows_in_time(run, "$ ", run.seen.find("Stopped", from)));
+    from = run.seen.size();
+    type_keys(run, "fg\n");
+    ASSERT_TRUE(shows_in_time(run, prompt_again, from)) << "the terminal shows:\n" << run.seen.substr(from);
+    ASSERT_TRUE(waiting_for_key(run));
+
+    from = run.seen.size();
+    type_keys(run, "x");
+    ASSERT_TRUE(shows_in_time(run, "\r" + as_terminal_shows(numbered_lines(24, 25)) + "$ ", from))
+        << "the terminal shows:\n" << run.seen.substr(from);
+    type_keys(run, "exit\n");
+    ASSERT_TRUE(ended_in_time(run));
+}
+
+// Output that goes elsewhere than to the terminal gets no second prompt: only
+// the screen is written over by the shell.
+TEST(Terminal, RedirectedOutputGainsNothingFromAStopAtThePrompt)
 {
     ScratchDirectory dir;
     const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
+    const std::string output_file = dir.path + "/listing.out";
     TerminalRun run;
     ASSERT_TRUE(open_terminal(run));
     termios before{};
     ASSERT_EQ(tcgetattr(run.slave, &before), 0);
     JobShell shell;
-    ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments));
+    ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments, output_file));
 
-    ASSERT_TRUE(at_first_prompt(run));
+    ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "\x1a");
-
     termios while_stopped{};
     ASSERT_TRUE(job_stopped(shell, while_stopped));
     expect_same_settings(before, while_stopped);
-
     bring_to_foreground(shell);
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before);
+    expect_finished(run, "", before);
+    EXPECT_EQ(read_file(output_file), numbered_lines(1, 23) + prompt + "\r" + numbered_lines(24, 25));
 }
 
 // A bare run pages through the copy it starts. Both are one job, of which the
 // shell watches only the first run: it takes the terminal back as soon as that
-// one stops, whatever the copy is doing then.
+// one stops, whatever the copy is doing then. Only the copy, at its prompt,
+// shows the prompt again.
 TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
 {
     ScratchDirectory dir;
@@ -613,7 +750,8 @@ TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
     JobShell shell;
     ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, {"-p"}));
 
-    ASSERT_EQ(shown_after(run, first_page), first_page);
+    std::string shown = first_page;
+    ASSERT_EQ(shown_after(run, shown), shown);
     for (int stop = 1; stop <= 40; ++stop) {
         SCOPED_TRACE("stop " + std::to_string(stop));
         ASSERT_TRUE(waiting_for_key(run));
@@ -625,10 +763,120 @@ TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
         ASSERT_TRUE(job_stopped(shell, while_stopped));
         expect_same_settings(before, while_stopped);
         bring_to_foreground(shell);
+        shown += prompt_again;
+        ASSERT_EQ(shown_after(run, shown), shown);
     }
     ASSERT_TRUE(waiting_for_key(run));
     type_keys(run, "x");
-    expect_finished(run, first_page + "\r" + as_terminal_shows(numbered_lines(24, 25)), before, 1);
+    expect_finished(run, shown + "\r" + as_terminal_shows(numbered_lines(24, 25)), before, 1);
+}
+
+// Past its last prompt the run has the signal handlers it started with: stopped
+// by Ctrl-Z there and continued, it ends with the terminal as it found it. The
+// run is held there by stopping the terminal's output (Ctrl-S) before the key.
+TEST(Terminal, CtrlZAfterTheLastPromptLeavesTheTerminalAsFound)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> arguments = paged(make_numbered_files(dir.path, 25));
+    TerminalRun run;
+    ASSERT_TRUE(open_terminal(run));
+    termios before{};
+    ASSERT_EQ(tcgetattr(run.slave, &before), 0);
+    ASSERT_NE(before.c_iflag & IXON, 0u);
+    JobShell shell;
+    ASSERT_TRUE(start_under_job_shell(run, shell, dir.path, arguments));
+
+    ASSERT_TRUE(at_first_prompt(run));
+    type_keys(run, "\x13x");
+    // Echo back on and the run asleep: it has left its wait and is held writing.
+    ASSERT_TRUE(comes_true_in_time([&] { return !echo_is_off(run.slave) && process_state(shell.job) == 'S'; }));
+    type_keys(run, "\x1a");
+    termios while_stopped{};
+    ASSERT_TRUE(job_stopped(shell, while_stopped));
+    expect_same_settings(before, while_stopped);
+    bring_to_foreground(shell);
+    type_keys(run, "\x11");
+    // The terminal echoes the Ctrl-Z it took while the run was writing.
+    expect_finished(run, first_page + "^Z\r" + as_terminal_shows(numbered_lines(24, 25)), before);
+}
+
+// The one child of `process`, or -1.
+pid_t only_child(pid_t process)
+{
+    const std::string self = std::to_string(process);
+    std::ifstream children("/proc/" + self + "/task/" + self + "/children");
+    pid_t child = -1;
+    return children >> child ? child : -1;
+}
+
+// Whether `signal_number` waits to be delivered to `process`.
+bool signal_pending(pid_t process, int signal_number)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("ShdPnd:", 0) != 0 && line.rfind("SigPnd:", 0) != 0)
+            continue;
+        const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+        if ((pending >> (signal_number - 1) & 1) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The copy of a bare run, at its prompt, is stopped on its own (SIGSTOP sent
+// to it alone); the first run stops as its copy did and is then continued on
+// its own, back in its wait for the copy, which now can take no signal.
+testing::AssertionResult copy_stopped_while_the_run_waits(TerminalRun& run, pid_t& copy)
+{
+    copy = only_child(run.child);
+    if (copy <= 0)
+        return testing::AssertionFailure() << "the bare run has no copy";
+    if (kill(copy, SIGSTOP) != 0 || !comes_true_in_time([&] { return process_state(run.child) == 'T'; }))
+        return testing::AssertionFailure() << "the first run did not stop as its copy did";
+    if (kill(run.child, SIGCONT) != 0 || !comes_true_in_time([&] { return process_state(run.child) == 'S'; }))
+        return testing::AssertionFailure() << "the first run did not go back to waiting";
+    return testing::AssertionSuccess();
+}
+
+// The first ending signal is passed to the stopped copy, where it waits; the
+// second of the same kind ends the first run at once, by that signal, rather
+// than leave it waiting for a copy that may never end.
+TEST(Terminal, SecondEndingSignalWhileTheCopyIsStoppedEndsABareRunAtOnce)
+{
+    ScratchDirectory dir;
+    TerminalRun run;
+    termios before{};
+    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
+    pid_t copy = -1;
+    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    const bool ended = ended_in_time(run);
+    kill(copy, SIGKILL);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFSIGNALED(run.wait_status));
+    EXPECT_EQ(WTERMSIG(run.wait_status), SIGTERM);
+}
+
+// Two different ending signals reach a bare run while its copy is stopped; the
+// copy, continued, ends by whichever it takes first (SIGUSR1, the lower
+// number), and the first run ends by the first that came to it.
+TEST(Terminal, FirstOfTwoEndingSignalsDecidesHowABareRunEnds)
+{
+    ScratchDirectory dir;
+    TerminalRun run;
+    termios before{};
+    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
+    pid_t copy = -1;
+    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_EQ(kill(run.child, SIGUSR1), 0);
+    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGUSR1); }));
+    ASSERT_EQ(kill(copy, SIGCONT), 0);
+    expect_ended_by(run, SIGTERM, before);
 }
 
 TEST(Terminal, ControlBytesInNamesShowAsQuestionMarks)

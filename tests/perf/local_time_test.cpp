@@ -159,6 +159,22 @@ TEST_P(HourCache, AgreesWithLocaltimeAtLeapSeconds)
     }
 }
 
+TEST_P(HourCache, AgreesWithLocaltimeThroughTheWholeOfAYear)
+{
+    // Steps of under ten minutes: a change of offset and its return within one
+    // hour are seen between them, where no hour scan finds them.
+    for (const int year : {1970, 2024}) {
+        SCOPED_TRACE("year " + std::to_string(year));
+        struct tm start {};
+        start.tm_year = year - 1900;
+        start.tm_mday = 1;
+        const time_t first = timegm(&start);
+        LocalTimeCache cache;
+        for (time_t t = first; t < first + 366 * 86400; t += 599)
+            expect_as_localtime(cache, t);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Zones, HourCache,
     ::testing::Values(ZoneRow{"UTC0", nullptr}, ZoneRow{"EST5EDT,M3.2.0,M11.1.0", nullptr},
@@ -166,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneRow{"right/UTC", "/usr/share/zoneinfo/right/UTC"},
                       ZoneRow{"right/America/New_York", "/usr/share/zoneinfo/right/America/New_York"},
                       ZoneRow{"Australia/Lord_Howe", "/usr/share/zoneinfo/Australia/Lord_Howe"},
-                      ZoneRow{"Europe/Dublin", "/usr/share/zoneinfo/Europe/Dublin"}),
+                      ZoneRow{"Europe/Dublin", "/usr/share/zoneinfo/Europe/Dublin"},
+                      // Daylight time all year but for half an hour of 1 March:
+                      // both ends of that hour are on daylight time.
+                      ZoneRow{"AAA3BBB,J60/0:40,J60/1:10", nullptr}),
     [](const ::testing::TestParamInfo<ZoneRow>& info) {
         std::string name;
         for (const char c : std::string(info.param.zone))
