@@ -121,6 +121,7 @@ std::string own_program_path(const char* invoked_name);
 // process stops when the program stops, never before, and continues it when
 // continued itself; a signal that would end this process (and is not ignored)
 // is passed to the program, and ends this process once the program has ended.
+// Throws std::bad_alloc when there is no memory to start the program.
 void run_program_and_wait(const std::vector<std::string>& words);
 
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.

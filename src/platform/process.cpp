@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,7 +176,8 @@ void run_program_and_wait(const std::vector<std::string>& words)
     posix_spawnattr_setsigmask(&attributes, &unblocked_mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    const bool started = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
+    const int spawn_error = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    const bool started = spawn_error == 0;
     posix_spawnattr_destroy(&attributes);
     if (started)
         waited_program = child;
@@ -199,6 +201,10 @@ void run_program_and_wait(const std::vector<std::string>& words)
     (void)sigtimedwait(&stop_key, nullptr, &no_wait);
     sigaction(SIGCONT, &previous_continue, nullptr);
     pthread_sigmask(SIG_SETMASK, &unblocked_mask, nullptr);
+    // No room for the program's process is this run's own lack of memory, not a
+    // program that could not be found.
+    if (spawn_error == ENOMEM || spawn_error == EAGAIN)
+        throw std::bad_alloc();
 }
 
 void prepare_standard_streams()
