@@ -35,6 +35,7 @@ void run_listing(const std::vector<std::string>& arguments, const std::vector<st
                  const RunSettings& settings, RunTotals& totals, Output& out)
 {
     int page_counter = 0;
+    const SerialLine line = serial_line_of(settings);
     std::vector<const std::string*> window; // the names the host is asked for
     std::vector<const std::string*> shown;  // the arguments as the lines show them
     std::vector<FileStatus> statuses;
@@ -58,8 +59,7 @@ void run_listing(const std::vector<std::string>& arguments, const std::vector<st
             // so that the shortage comes where it would have without a window.
             const FileStatus status = i < answered ? statuses[i] : query_file_status(*window[i]);
             FileTime time;
-            if (list_file_entry(upper_cased(*shown[i]), status, settings.protocol, settings.baud, totals, time,
-                                out)) {
+            if (list_file_entry(upper_cased(*shown[i]), status, settings.protocol, line, totals, time, out)) {
                 totals.count = saturating_add(totals.count, 1);
                 totals.minutes = saturating_add(totals.minutes, time.minutes);
                 totals.seconds = saturating_add(totals.seconds, time.seconds);
@@ -93,6 +93,13 @@ OptionOutcome apply_options(std::vector<std::string>& arguments, RunSettings& se
 
 int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::vector<std::string>& host_paths)
 {
+    // A malformed line option stops the run before any option, -h and -v
+    // included, has taken effect.
+    const std::string problem = check_line_options(arguments);
+    if (!problem.empty()) {
+        write_standard_error("xfertime: " + problem);
+        return 2;
+    }
     RunSettings settings;
     switch (apply_options(arguments, settings)) {
     case OptionOutcome::show_version:
@@ -111,7 +118,7 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::ve
 
     RunTotals totals;
     if (settings.size_mode) {
-        run_size_table(arguments, settings.protocol, settings.baud, totals, out);
+        run_size_table(arguments, settings.protocol, serial_line_of(settings), totals, out);
         settings.summary = true;
     } else {
         run_listing(arguments, host_paths, settings, totals, out);
@@ -121,6 +128,6 @@ int run_xfertime(std::vector<std::string>& arguments, Output& out, const std::ve
     if (totals.count == 0)
         return rerun_over_current_directory(arguments, settings, out);
     if (settings.summary)
-        print_totals(totals, settings.protocol, settings.baud, out);
+        print_totals(totals, settings.protocol, serial_line_of(settings), out);
     return 0;
 }

@@ -25,11 +25,19 @@ bool read_size(const std::string& argument, int64_t& size)
 void run_size_table(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals,
                     Output& out)
 {
+    SerialLine fixed;
+    fixed.baud = baud;
+    run_size_table(arguments, protocol, fixed, totals, out);
+}
+
+void run_size_table(const std::vector<std::string>& arguments, Protocol protocol, const SerialLine& serial_line,
+                    RunTotals& totals, Output& out)
+{
     for (size_t i = 1; i < arguments.size(); ++i) {
         int64_t size = 0;
         if (!read_size(arguments[i], size))
             continue;
-        const FileTime time = entry_time(size, protocol, baud);
+        const FileTime time = entry_time(size, protocol, serial_line);
         // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
         std::string& line = out.pending;
         line += "File size ";
