@@ -34,6 +34,10 @@ enum class LineOptionKind { none, round_trip, framing };
 // has none) is "--rtt" or "--frame", in any case. They have no '/' form.
 LineOptionKind line_option_kind(const std::string& argument);
 
+// A line option's value: the text after its first '=', or "" when it has none
+// (which no value reads as).
+std::string line_option_value(const std::string& argument);
+
 // The value of "--rtt=": milliseconds from 0 to 60000, digits with at most
 // three decimals after a '.'. False for anything else.
 bool read_round_trip(const std::string& value, int64_t& microseconds);

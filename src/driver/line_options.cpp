@@ -40,6 +40,12 @@ LineOptionKind line_option_kind(const std::string& argument)
     return LineOptionKind::none;
 }
 
+std::string line_option_value(const std::string& argument)
+{
+    const size_t equals = argument.find('=');
+    return equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+}
+
 bool read_round_trip(const std::string& value, int64_t& microseconds)
 {
     size_t at = 0;
@@ -112,17 +118,16 @@ std::string check_line_options(const std::vector<std::string>& arguments)
         const LineOptionKind kind = line_option_kind(argument);
         if (kind == LineOptionKind::none)
             continue;
-        const size_t equals = argument.find('=');
-        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+        const std::string value = line_option_value(argument);
         if (kind == LineOptionKind::round_trip) {
             int64_t microseconds = 0;
-            if (equals == std::string::npos || !read_round_trip(value, microseconds))
+            if (!read_round_trip(value, microseconds))
                 return argument + ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most "
                                   "three decimals";
             continue;
         }
         LineFraming framing;
-        if (equals == std::string::npos || !read_framing(value, framing))
+        if (!read_framing(value, framing))
             return argument + ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2"
                               " (such as 8N1)";
         if (framing.data_bits == 7 && protocol != Protocol::kermit)

@@ -41,10 +41,7 @@ OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
 {
     const LineOptionKind line_option = line_option_kind(argument);
     if (line_option != LineOptionKind::none) {
-        const size_t equals = argument.find('=');
-        if (equals == std::string::npos)
-            return OptionOutcome::ignored;
-        const std::string value = argument.substr(equals + 1);
+        const std::string value = line_option_value(argument);
         if (line_option == LineOptionKind::round_trip) {
             if (!read_round_trip(value, settings.round_trip_microseconds))
                 return OptionOutcome::ignored;
