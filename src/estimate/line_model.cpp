@@ -4,6 +4,7 @@
 // streaming). Every count saturates at INT64_MAX, so a sum that has reached it
 // stays there.
 #include "estimate/line_model.h"
+#include "estimate/exact_division.h"
 
 #include <limits>
 
@@ -92,8 +93,8 @@ WireCount ymodem_count(int64_t size)
 int64_t kermit_encoded(int64_t size, int data_bits)
 {
     const int64_t prefixes_per_256 = data_bits == 7 ? 128 + 66 + 6 : 66 + 4;
-    const int64_t prefixes = scaled(size, prefixes_per_256, 256) + (size % 256 * prefixes_per_256 % 256 != 0);
-    return sum(size, prefixes);
+    const ExactQuotient prefixes = divide_product(size, prefixes_per_256, 256);
+    return sum(size, prefixes.quotient + (prefixes.remainder != 0 ? 1 : 0));
 }
 
 // Data packets carry up to 9,000 encoded characters each behind 11 of framing
