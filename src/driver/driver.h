@@ -3,6 +3,7 @@
 #pragma once
 
 #include "estimate/estimate.h"
+#include "estimate/line_model.h"
 #include "platform/platform.h"
 #include "report/run_totals.h"
 #include "startup/startup.h"
@@ -13,12 +14,44 @@
 
 struct RunSettings {
     Protocol protocol = Protocol::xmodem;
-    int16_t baud = 1200;
+    int32_t baud = 1200;
     bool summary = false;
     bool pause = false;
     bool rerun = false;
     bool size_mode = false;
+    // Set by the line options, "--rtt=MS" and "--frame=DPS": either switches
+    // every estimate of the run to the line model.
+    EstimateModel model = EstimateModel::fixed;
+    LineFraming framing;
+    int64_t round_trip_microseconds = 0;
 };
+
+// The line the run's estimates are for.
+SerialLine serial_line_of(const RunSettings& settings);
+
+enum class LineOptionKind { none, round_trip, framing };
+
+// A line option is a word whose text up to its first '=' (all of it when it
+// has none) is "--rtt" or "--frame", in any case. They have no '/' form.
+LineOptionKind line_option_kind(const std::string& argument);
+
+// A line option's value: the text after its first '=', or "" when it has none
+// (which no value reads as).
+std::string line_option_value(const std::string& argument);
+
+// The value of "--rtt=": milliseconds from 0 to 60000, digits with at most
+// three decimals after a '.'. False for anything else.
+bool read_round_trip(const std::string& value, int64_t& microseconds);
+
+// The value of "--frame=": data bits 7 or 8, parity N, E, O, M or S, stop bits
+// 1 or 2, in any case ("8N1", "7e1"). False for anything else.
+bool read_framing(const std::string& value, LineFraming& framing);
+
+// Checks every line option among arguments[1..] before any option takes
+// effect: its value must be well formed, and 7 data bits need Kermit, the
+// protocol the options would choose. Returns "" when all are good, otherwise
+// the message for the first that is not, naming it and what is expected.
+std::string check_line_options(const std::vector<Argument>& arguments);
 
 enum class OptionOutcome { applied, ignored, show_version, show_usage, show_help };
 

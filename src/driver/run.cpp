@@ -41,6 +41,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
                  Output& out)
 {
     int page_counter = 0;
+    const SerialLine line = serial_line_of(settings);
     std::vector<ListedArgument> window;
     std::vector<StatusQuery*> queries;
     size_t next = 1;
@@ -67,8 +68,8 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
             const FileStatus status =
                 listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
             FileTime time;
-            if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, settings.baud, totals,
-                                time, out)) {
+            if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, line, totals, time,
+                                out)) {
                 totals.count = saturating_add(totals.count, 1);
                 totals.minutes = saturating_add(totals.minutes, time.minutes);
                 totals.seconds = saturating_add(totals.seconds, time.seconds);
@@ -84,8 +85,9 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
 void run_size_table(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
                     Output& out)
 {
+    const SerialLine line = serial_line_of(settings);
     for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i)
-        list_size_entry(arguments[i].text, settings.protocol, settings.baud, totals, out);
+        list_size_entry(arguments[i].text, settings.protocol, line, totals, out);
 }
 
 } // namespace
@@ -109,6 +111,13 @@ OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& setti
 
 int run_xfertime(std::vector<Argument>& arguments, Output& out)
 {
+    // A malformed line option stops the run before any option, -h and -v
+    // included, has taken effect.
+    const std::string problem = check_line_options(arguments);
+    if (!problem.empty()) {
+        write_standard_error("xfertime: " + problem);
+        return 2;
+    }
     RunSettings settings;
     switch (apply_options(arguments, settings)) {
     case OptionOutcome::show_version:
@@ -137,6 +146,6 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     if (totals.count == 0)
         return rerun_over_current_directory(arguments, settings, out);
     if (settings.summary)
-        print_totals(totals, settings.protocol, settings.baud, out);
+        print_totals(totals, settings.protocol, serial_line_of(settings), out);
     return 0;
 }

@@ -110,6 +110,14 @@ NameFields split_file_name(const std::string& argument)
 bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
                      RunTotals& totals, FileTime& time, Output& out)
 {
+    SerialLine fixed;
+    fixed.baud = baud;
+    return list_file_entry(argument, status, protocol, fixed, totals, time, out);
+}
+
+bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol,
+                     const SerialLine& serial_line, RunTotals& totals, FileTime& time, Output& out)
+{
     if (!status.found || status.is_directory)
         return false;
     NameFields fields = split_file_name(argument);
@@ -125,7 +133,7 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     const auto year = static_cast<int>(((int64_t{1900} + changed.year_since_1900) % 100 + 100) % 100);
 
     totals.bytes = saturating_add(totals.bytes, status.size);
-    time = entry_time(status.size, protocol, baud);
+    time = entry_time(status.size, protocol, serial_line);
     // The line's three formats, "%s %s %8ld  ", "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
     // and " %3ld minutes, %2ld seconds.\n", written as one.
     std::string& line = out.pending;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "estimate/estimate.h"
+#include "estimate/line_model.h"
 #include "platform/platform.h"
 #include "report/run_totals.h"
 
@@ -29,6 +30,9 @@ NameFields split_file_name(const std::string& argument);
 // returns true with the entry's time; otherwise prints nothing and returns false.
 // On a terminal each control byte, stray byte and unprintable character of the
 // name fields is shown as one '?'; elsewhere the bytes go out as they are.
+bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol,
+                     const SerialLine& line, RunTotals& totals, FileTime& time, Output& out);
+// The same with the fixed model at `baud`.
 bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
                      RunTotals& totals, FileTime& time, Output& out);
 
@@ -38,8 +42,12 @@ bool read_size(const std::string& argument, int64_t& size);
 
 // Prints the estimate line for `argument` when it is a size, counts it and adds
 // it to the totals, and returns true; returns false for any other argument.
+bool list_size_entry(const std::string& argument, Protocol protocol, const SerialLine& line, RunTotals& totals,
+                     Output& out);
 bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out);
 
 // Prints the two-line closing block; carries whole minutes out of the seconds
-// in `totals` as it does.
+// in `totals` as it does. Under the line model the brackets name the speed,
+// the framing and the round trip: "(115200 baud, 8N1, 16 ms round trip)".
+void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, Output& out);
 void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out);

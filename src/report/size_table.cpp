@@ -24,10 +24,18 @@ bool read_size(const std::string& argument, int64_t& size)
 
 bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out)
 {
+    SerialLine fixed;
+    fixed.baud = baud;
+    return list_size_entry(argument, protocol, fixed, totals, out);
+}
+
+bool list_size_entry(const std::string& argument, Protocol protocol, const SerialLine& serial_line,
+                     RunTotals& totals, Output& out)
+{
     int64_t size = 0;
     if (!read_size(argument, size))
         return false;
-    const FileTime time = entry_time(size, protocol, baud);
+    const FileTime time = entry_time(size, protocol, serial_line);
     // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
     std::string& line = out.pending;
     line += "File size ";

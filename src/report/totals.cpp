@@ -21,9 +21,49 @@ const char* display_name(Protocol protocol)
     return "Xmodem ";
 }
 
+char parity_letter(Parity parity)
+{
+    switch (parity) {
+    case Parity::even:
+        return 'E';
+    case Parity::odd:
+        return 'O';
+    case Parity::mark:
+        return 'M';
+    case Parity::space:
+        return 'S';
+    case Parity::none:
+        break;
+    }
+    return 'N';
+}
+
+// Milliseconds with up to three decimals and no trailing zeros: "16", "0.5".
+void append_milliseconds(std::string& text, int64_t microseconds)
+{
+    append_decimal(text, microseconds / 1000);
+    int64_t fraction = microseconds % 1000;
+    if (fraction == 0)
+        return;
+    int digits = 3;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    text += '.';
+    append_decimal(text, fraction, 0, digits);
+}
+
 } // namespace
 
 void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out)
+{
+    SerialLine fixed;
+    fixed.baud = baud;
+    print_totals(totals, protocol, fixed, out);
+}
+
+void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, Output& out)
 {
     totals.minutes = saturating_add(totals.minutes, totals.seconds / 60);
     totals.seconds = totals.seconds % 60;
@@ -35,8 +75,18 @@ void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out)
     text += " bytes.\n--- ";
     text += display_name(protocol);
     text += "transmit time (";
-    append_decimal(text, baud);
-    text += " baud) is: ";
+    append_decimal(text, line.baud);
+    text += " baud";
+    if (line.model == EstimateModel::line) {
+        text += ", ";
+        append_decimal(text, line.framing.data_bits);
+        text += parity_letter(line.framing.parity);
+        append_decimal(text, line.framing.stop_bits);
+        text += ", ";
+        append_milliseconds(text, line.round_trip_microseconds);
+        text += " ms round trip";
+    }
+    text += ") is: ";
     // Hours appear only past 60 minutes: exactly 60 still prints as minutes.
     if (totals.minutes > 60) {
         append_decimal(text, totals.minutes / 60);

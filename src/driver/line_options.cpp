@@ -1,0 +1,147 @@
+// The line options: their words, their values and the check made of them all
+// before any option takes effect.
+#include "driver/driver.h"
+#include "dos/dos.h"
+#include "startup/option_words.h"
+
+namespace {
+
+// The text up to the first '=', or all of it.
+std::string name_part(const std::string& argument)
+{
+    return argument.substr(0, argument.find('='));
+}
+
+// The protocol the options would choose: the leftmost protocol word wins.
+Protocol chosen_protocol(const std::vector<Argument>& arguments)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        std::string word = arguments[i].text;
+        if (slash_starts_option(word))
+            word[0] = '-';
+        const OptionWord* option = find_option_word(word);
+        if (option != nullptr && option->meaning == OptionMeaning::protocol)
+            return static_cast<Protocol>(option->value);
+    }
+    return Protocol::xmodem;
+}
+
+constexpr int64_t longest_round_trip_milliseconds = 60000;
+
+} // namespace
+
+LineOptionKind line_option_kind(const std::string& argument)
+{
+    const std::string name = name_part(argument);
+    if (same_without_case(name, "--rtt"))
+        return LineOptionKind::round_trip;
+    if (same_without_case(name, "--frame"))
+        return LineOptionKind::framing;
+    return LineOptionKind::none;
+}
+
+std::string line_option_value(const std::string& argument)
+{
+    const size_t equals = argument.find('=');
+    return equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+}
+
+bool read_round_trip(const std::string& value, int64_t& microseconds)
+{
+    size_t at = 0;
+    int64_t milliseconds = 0;
+    while (at < value.size() && value[at] >= '0' && value[at] <= '9') {
+        milliseconds = milliseconds * 10 + (value[at] - '0');
+        if (milliseconds > longest_round_trip_milliseconds)
+            return false;
+        ++at;
+    }
+    if (at == 0)
+        return false;
+    int64_t thousandths = 0;
+    if (at < value.size() && value[at] == '.') {
+        const size_t first_decimal = ++at;
+        while (at < value.size() && value[at] >= '0' && value[at] <= '9' && at - first_decimal < 3)
+            thousandths = thousandths * 10 + (value[at++] - '0');
+        const size_t decimals = at - first_decimal;
+        if (decimals == 0)
+            return false;
+        for (size_t i = decimals; i < 3; ++i)
+            thousandths *= 10;
+    }
+    if (at != value.size())
+        return false;
+    const int64_t total = milliseconds * 1000 + thousandths;
+    if (total > longest_round_trip_milliseconds * 1000)
+        return false;
+    microseconds = total;
+    return true;
+}
+
+bool read_framing(const std::string& value, LineFraming& framing)
+{
+    if (value.size() != 3 || (value[0] != '7' && value[0] != '8') || (value[2] != '1' && value[2] != '2'))
+        return false;
+    Parity parity = Parity::none;
+    switch (value[1]) {
+    case 'N':
+    case 'n':
+        break;
+    case 'E':
+    case 'e':
+        parity = Parity::even;
+        break;
+    case 'O':
+    case 'o':
+        parity = Parity::odd;
+        break;
+    case 'M':
+    case 'm':
+        parity = Parity::mark;
+        break;
+    case 'S':
+    case 's':
+        parity = Parity::space;
+        break;
+    default:
+        return false;
+    }
+    framing = {value[0] - '0', parity, value[2] - '0'};
+    return true;
+}
+
+std::string check_line_options(const std::vector<Argument>& arguments)
+{
+    const Protocol protocol = chosen_protocol(arguments);
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i].text;
+        const LineOptionKind kind = line_option_kind(argument);
+        if (kind == LineOptionKind::none)
+            continue;
+        const std::string value = line_option_value(argument);
+        if (kind == LineOptionKind::round_trip) {
+            int64_t microseconds = 0;
+            if (!read_round_trip(value, microseconds))
+                return argument + ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most "
+                                  "three decimals";
+            continue;
+        }
+        LineFraming framing;
+        if (!read_framing(value, framing))
+            return argument + ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2"
+                              " (such as 8N1)";
+        if (framing.data_bits == 7 && protocol != Protocol::kermit)
+            return argument + ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
+    }
+    return std::string();
+}
+
+SerialLine serial_line_of(const RunSettings& settings)
+{
+    SerialLine line;
+    line.baud = settings.baud;
+    line.model = settings.model;
+    line.framing = settings.framing;
+    line.round_trip_microseconds = settings.round_trip_microseconds;
+    return line;
+}

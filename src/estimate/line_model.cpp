@@ -1,0 +1,156 @@
+// Counts what each protocol puts on the wire, as the programs it is measured
+// against send it: lrzsz's sx/rx (Xmodem, 128-byte blocks with a CRC), sb -k/rb
+// (Ymodem, 1024-byte blocks) and G-Kermit with its defaults (long packets,
+// streaming). Every count saturates at INT64_MAX, so a sum that has reached it
+// stays there.
+#include "estimate/line_model.h"
+#include "estimate/exact_division.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int64_t most = std::numeric_limits<int64_t>::max();
+
+int64_t sum(int64_t a, int64_t b)
+{
+    return a > most - b ? most : a + b;
+}
+
+int64_t product(int64_t a, int64_t b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return a > most / b ? most : a * b;
+}
+
+// floor(value x multiplier / divisor) by the split division, or INT64_MAX when
+// it would not fit or the value already stands for "past the range".
+int64_t scaled(int64_t value, int64_t multiplier, int64_t divisor)
+{
+    if (value == most)
+        return most;
+    const int64_t whole = value / divisor;
+    const int64_t part = (value % divisor) * multiplier / divisor;
+    return sum(product(whole, multiplier), part);
+}
+
+int64_t blocks_of(int64_t size, int64_t block)
+{
+    return size / block + (size % block != 0 ? 1 : 0);
+}
+
+// Characters that follow one another in time, answers included, and the
+// exchanges whose answer the sender waits for.
+struct WireCount {
+    int64_t characters;
+    int64_t waits;
+    int64_t start_up_microseconds;
+};
+
+// A 128-byte block with its CRC: SOH, number, its complement, data, two bytes.
+constexpr int64_t short_block = 133;
+// A 1024-byte block: STX, number, complement, data, two bytes of CRC.
+constexpr int64_t long_block = 1029;
+
+// The receiver's 'C'; each block and its ACK; EOT and its ACK. An empty file
+// is the EOT alone.
+WireCount xmodem_count(int64_t size)
+{
+    const int64_t blocks = blocks_of(size, 128);
+    return {sum(product(blocks, short_block + 1), 1 + 2), sum(blocks, 1), 1000000};
+}
+
+// Xmodem after a header block of its own (133 characters and an ACK), with
+// the fixed model's three seconds, as no program here speaks it.
+WireCount telink_count(int64_t size)
+{
+    const WireCount xmodem = xmodem_count(size);
+    return {sum(xmodem.characters, short_block + 1), sum(xmodem.waits, 1), xmodem.start_up_microseconds + 3000000};
+}
+
+// The receiver's 'C'; the header block (name and size), its ACK and a new 'C';
+// 1024-byte blocks while more than 896 bytes are left, then the rest in
+// 128-byte blocks, each with its ACK; EOT, its ACK and the 'C' for the next
+// file; the empty header that ends the batch and its ACK.
+WireCount ymodem_count(int64_t size)
+{
+    int64_t long_blocks = size / 1024;
+    int64_t short_blocks = blocks_of(size % 1024, 128);
+    if (short_blocks == 8) {
+        long_blocks += 1;
+        short_blocks = 0;
+    }
+    const int64_t data = sum(product(long_blocks, long_block + 1), short_blocks * (short_block + 1));
+    return {sum(data, 1 + (short_block + 2) + 3 + (short_block + 1)), sum(long_blocks, short_blocks + 3), 3000000};
+}
+
+// Kermit sends each byte as a printable character. Taking the data as random
+// bytes, of every 256 on an 8-bit line 66 are control characters and 4 are the
+// prefix characters themselves ('#', '~', with and without the eighth bit),
+// each sent with a '#' or '~' in front; over 7 data bits the 128 with the
+// eighth bit set take an '&' in front as well and the '&' itself is prefixed.
+int64_t kermit_encoded(int64_t size, int data_bits)
+{
+    const int64_t prefixes_per_256 = data_bits == 7 ? 128 + 66 + 6 : 66 + 4;
+    const ExactQuotient prefixes = divide_product(size, prefixes_per_256, 256);
+    return sum(size, prefixes.quotient + (prefixes.remainder != 0 ? 1 : 0));
+}
+
+// Data packets carry up to 9,000 encoded characters each behind 11 of framing
+// (mark, length, sequence, type, two bytes of long length, header check, a
+// three-character check, end of line) and stream without answers. The send
+// init, file name (taken as 12 characters), attributes, end of file and end of
+// batch packets and their answers come to 151 characters and five waits.
+WireCount kermit_count(int64_t size, int data_bits)
+{
+    const int64_t encoded = kermit_encoded(size, data_bits);
+    const int64_t framing = product(blocks_of(encoded, 9000), 11);
+    return {sum(sum(encoded, framing), 151), 5, 1000000};
+}
+
+WireCount wire_count(int64_t size, Protocol protocol, const LineFraming& framing)
+{
+    switch (protocol) {
+    case Protocol::telink:
+        return telink_count(size);
+    case Protocol::ymodem:
+        return ymodem_count(size);
+    case Protocol::kermit:
+        return kermit_count(size, framing.data_bits);
+    case Protocol::xmodem:
+    case Protocol::rxmodem:
+        break;
+    }
+    return xmodem_count(size);
+}
+
+} // namespace
+
+int bits_per_character(const LineFraming& framing)
+{
+    return 1 + framing.data_bits + (framing.parity == Parity::none ? 0 : 1) + framing.stop_bits;
+}
+
+int64_t line_transfer_microseconds(int64_t size, Protocol protocol, const SerialLine& line)
+{
+    const WireCount count = wire_count(size, protocol, line.framing);
+    const int64_t bits = product(count.characters, bits_per_character(line.framing));
+    const int64_t on_the_wire = scaled(bits, 1000000, line.baud);
+    const int64_t waiting = product(count.waits, line.round_trip_microseconds);
+    return sum(sum(on_the_wire, waiting), count.start_up_microseconds);
+}
+
+FileTime line_entry_time(int64_t size, Protocol protocol, const SerialLine& line)
+{
+    const int64_t microseconds = line_transfer_microseconds(size, protocol, line);
+    const int64_t seconds = microseconds / 1000000 + (microseconds % 1000000 >= 500000 ? 1 : 0);
+    return {seconds / 60, seconds % 60};
+}
+
+FileTime entry_time(int64_t size, Protocol protocol, const SerialLine& line)
+{
+    if (line.model == EstimateModel::line)
+        return line_entry_time(size, protocol, line);
+    return entry_time(size, protocol, line.baud);
+}

@@ -1,0 +1,50 @@
+// The line model: the time to send a byte count over a serial line of known
+// speed, framing and round trip, counted from each protocol's framing.
+#pragma once
+
+#include "estimate/estimate.h"
+
+#include <cstdint>
+
+enum class Parity : unsigned char { none, even, odd, mark, space };
+
+// How each character goes on the wire.
+struct LineFraming {
+    int data_bits = 8; // 7 or 8
+    Parity parity = Parity::none;
+    int stop_bits = 1; // 1 or 2
+};
+
+enum class EstimateModel : unsigned char { fixed, line };
+
+// The line every estimate of a run is for, and which model costs it.
+struct SerialLine {
+    int baud = 1200;
+    EstimateModel model = EstimateModel::fixed;
+    LineFraming framing;
+    // What a sender waits, beyond the characters' own time on the wire, between
+    // the end of a block and the receiver's answer.
+    int64_t round_trip_microseconds = 0;
+};
+
+// A start bit, the data bits, a parity bit unless there is none, the stop bits.
+int bits_per_character(const LineFraming& framing);
+
+// Microseconds to send `size` bytes (zero or more) as one transfer with its own
+// start and end: the characters on the wire in sequence, times their bits over
+// the speed, truncated once to a microsecond; plus the round trip for each
+// exchange that waits for an answer; plus the protocol's start-up. Integer
+// arithmetic only, the same on every build. Exact for every size below 2^44
+// bytes at any speed, framing and round trip up to 60 s; past that a sum may
+// reach INT64_MAX, where it stays. Kermit alone is costed for 7 data bits; the
+// others are costed as given, and the caller keeps them to 8.
+int64_t line_transfer_microseconds(int64_t size, Protocol protocol, const SerialLine& line);
+
+// The line model's time as the reports print it: the microseconds rounded to
+// the nearest second, halves up, split at 60. The start-up stands in for the
+// second the fixed model adds to every entry; none is added here.
+FileTime line_entry_time(int64_t size, Protocol protocol, const SerialLine& line);
+
+// The entry's time under the line's model: entry_time at its speed for the
+// fixed model, line_entry_time for the line model.
+FileTime entry_time(int64_t size, Protocol protocol, const SerialLine& line);

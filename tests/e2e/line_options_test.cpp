@@ -1,0 +1,204 @@
+// The faster speeds and the line options as a user meets them: the figures,
+// the order they are read in, the totals line that names the line, the words
+// that stay unknown, and the refusal of a malformed value.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const time_t march_1986 = utc_time(1986, 3, 5, 14, 7);
+
+// FW.BIN of 1,000,000 bytes and BOOT.TXT of 20,000.
+void make_firmware_tree(const ScratchDirectory& dir)
+{
+    make_tree(dir, {}, {{"FW.BIN", 1000000, march_1986}, {"BOOT.TXT", 20000, march_1986}});
+}
+
+std::vector<std::string> size_run(std::vector<std::string> options)
+{
+    options.insert(options.begin(), {"-size", "1000000"});
+    return options;
+}
+
+// 1000000 bytes at 115200 baud, fixed model: 1000000 x 560 x 300 / (128 x
+// 115200 x 100) = 113.9 -> 113; + 1 = 1 minute 54 seconds.
+const std::string fixed_115200 = "File size  1000000,   1 minutes, 54 seconds.\n"
+                                 "--- Total of 1 files, 1000000 bytes.\n"
+                                 "--- Xmodem transmit time (115200 baud) is: 1 minutes, 54 seconds.\n";
+// At 1200 baud, the default, in the small order: 1000000 x 560 / 128 =
+// 4375000; x 300 / 1200 = 1093750; / 100 = 10937; + 1.
+const std::string fixed_1200 = "File size  1000000, 182 minutes, 18 seconds.\n"
+                               "--- Total of 1 files, 1000000 bytes.\n"
+                               "--- Xmodem transmit time (1200 baud) is: 3 hours, 2 minutes, 18 seconds.\n";
+
+// Line model, Xmodem at 115200 baud 8N1: 7813 blocks, 1046945 characters,
+// 90880642 us on the wire + 1 s; with a round trip, 7814 waits of it.
+std::string xmodem_line_115200(const std::string& label, const std::string& line_time, const std::string& total_time)
+{
+    return "File size  1000000, " + line_time + "\n--- Total of 1 files, 1000000 bytes.\n--- Xmodem transmit time (" +
+           label + ") is: " + total_time + "\n";
+}
+
+TEST(FasterSpeeds, UseTheFixedCostTruncatedOnceAndLeftmostWins)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string out;
+    } rows[] = {
+        {"dash form", {"-115200"}, fixed_115200},
+        {"slash form, any case", {"/115200"}, fixed_115200},
+        // 1000000 x 168000 / 4915200 = 341.8 -> 341; + 1 = 5 minutes 42 seconds.
+        {"leftmost of two speeds", {"-38400", "-115200"},
+         "File size  1000000,   5 minutes, 42 seconds.\n"
+         "--- Total of 1 files, 1000000 bytes.\n"
+         "--- Xmodem transmit time (38400 baud) is: 5 minutes, 42 seconds.\n"},
+        {"an old speed left of a new one", {"-1200", "-921600"}, fixed_1200},
+        {"a near miss is an unknown word", {"-115201"}, fixed_1200},
+        {"so is a speed with a blank", {"-115200 "}, fixed_1200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        expect_run(run_in_directory(dir.path, size_run(row.options)), row.out, 0);
+    }
+}
+
+TEST(LineOptions, ListingLinesAndTotalsNameTheLine)
+{
+    ScratchDirectory dir;
+    make_firmware_tree(dir);
+    // FW.BIN: 90880642 + 7814 x 16000 + 1000000 us = 216.9 -> 217 s. BOOT.TXT:
+    // 157 blocks, 21041 characters: 1826475 + 158 x 16000 + 1000000 = 5.35 -> 5 s.
+    expect_run(run_in_directory(dir.path, {"FW.BIN", "boot.txt", "-s", "-115200", "--rtt=16"}),
+               "FW       BIN  1000000   3-05-86   2:07p     3 minutes, 37 seconds.\n"
+               "BOOT     TXT    20000   3-05-86   2:07p     0 minutes,  5 seconds.\n"
+               "--- Total of 2 files, 1020000 bytes.\n"
+               "--- Xmodem transmit time (115200 baud, 8N1, 16 ms round trip) is: 3 minutes, 42 seconds.\n",
+               0);
+}
+
+TEST(LineOptions, EachKindLeftmostWinsAndTheOtherTakesItsDefault)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string out;
+    } rows[] = {
+        // + 7814 x 5000 = 39070000: 130.95 -> 131 s.
+        {"leftmost round trip", {"-115200", "--rtt=5", "--rtt=50"},
+         xmodem_line_115200("115200 baud, 8N1, 5 ms round trip", "  2 minutes, 11 seconds.",
+                            "2 minutes, 11 seconds.")},
+        // + 7814 x 50000 = 390700000: 482.58 -> 483 s.
+        {"leftmost round trip, any case", {"-115200", "--RTT=50", "--rtt=5"},
+         xmodem_line_115200("115200 baud, 8N1, 50 ms round trip", "  8 minutes,  3 seconds.",
+                            "8 minutes, 3 seconds.")},
+        // 11 bits a character: 99968706 + 1000000 us -> 101 s.
+        {"framing alone: round trip 0", {"-115200", "--frame=8n2", "--frame=8E1"},
+         xmodem_line_115200("115200 baud, 8N2, 0 ms round trip", "  1 minutes, 41 seconds.",
+                            "1 minutes, 41 seconds.")},
+        // + 7814 x 500 = 3907000: 95.79 -> 96 s.
+        {"half a millisecond", {"--rtt=0.5", "-115200"},
+         xmodem_line_115200("115200 baud, 8N1, 0.5 ms round trip", "  1 minutes, 36 seconds.",
+                            "1 minutes, 36 seconds.")},
+        // + 7814 x 16250 = 126977500: 218.86 -> 219 s.
+        {"three decimals, trailing zero dropped", {"-115200", "--rtt=16.250"},
+         xmodem_line_115200("115200 baud, 8N1, 16.25 ms round trip", "  3 minutes, 39 seconds.",
+                            "3 minutes, 39 seconds.")},
+        // Kermit over 7 data bits: 1783579 characters: 154824565 + 1000000 us -> 156 s.
+        {"Kermit over 7E1", {"-k", "-115200", "--frame=7E1", "--frame=8N1"},
+         "File size  1000000,   2 minutes, 36 seconds.\n"
+         "--- Total of 1 files, 1000000 bytes.\n"
+         "--- Kermit transmit time (115200 baud, 7E1, 0 ms round trip) is: 2 minutes, 36 seconds.\n"},
+        // At the default speed: 1046945 characters: 8724541666 + 7814 x 0 + 1000000 us -> 8726 s.
+        {"the line model at the default speed", {"--frame=8N1"},
+         "File size  1000000, 145 minutes, 26 seconds.\n"
+         "--- Total of 1 files, 1000000 bytes.\n"
+         "--- Xmodem transmit time (1200 baud, 8N1, 0 ms round trip) is: 2 hours, 25 minutes, 26 seconds.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        expect_run(run_in_directory(dir.path, size_run(row.options)), row.out, 0);
+    }
+}
+
+// Near misses are unknown words, ignored; a line option has no '/' form, so
+// "/rtt=5" is an absolute path that names nothing.
+TEST(LineOptions, NearMissesAndSlashFormsAreNotLineOptions)
+{
+    for (const char* word : {"--rtt5", "--rtts=5", "-rtt=5", "/rtt=5", "--frame8N1", "---rtt=5"}) {
+        SCOPED_TRACE(word);
+        ScratchDirectory dir;
+        expect_run(run_in_directory(dir.path, size_run({word})), fixed_1200, 0);
+    }
+}
+
+const std::string round_trip_expected =
+    ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals\n";
+const std::string framing_expected =
+    ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)\n";
+
+// Checked before any option takes effect, wherever it stands: nothing on
+// standard output, one line on standard error, status 2.
+TEST(LineOptions, MalformedValueEndsTheRunWithStatusTwo)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } rows[] = {
+        {{"--rtt=abc"}, "xfertime: --rtt=abc" + round_trip_expected},
+        {{"--rtt=-5"}, "xfertime: --rtt=-5" + round_trip_expected},
+        {{"--rtt"}, "xfertime: --rtt" + round_trip_expected},
+        {{"--rtt="}, "xfertime: --rtt=" + round_trip_expected},
+        {{"--rtt=60001"}, "xfertime: --rtt=60001" + round_trip_expected},
+        {{"--rtt=60000.001"}, "xfertime: --rtt=60000.001" + round_trip_expected},
+        {{"--rtt=1.2345"}, "xfertime: --rtt=1.2345" + round_trip_expected},
+        {{"--rtt=1."}, "xfertime: --rtt=1." + round_trip_expected},
+        {{"--rtt=.5"}, "xfertime: --rtt=.5" + round_trip_expected},
+        {{"--RTT=5ms"}, "xfertime: --RTT=5ms" + round_trip_expected},
+        {{"--frame=9X1"}, "xfertime: --frame=9X1" + framing_expected},
+        {{"--frame=6N1"}, "xfertime: --frame=6N1" + framing_expected},
+        {{"--frame=8N3"}, "xfertime: --frame=8N3" + framing_expected},
+        {{"--frame=8N1 "}, "xfertime: --frame=8N1 " + framing_expected},
+        {{"--frame"}, "xfertime: --frame" + framing_expected},
+        {{"-x", "--frame=7E1"},
+         "xfertime: --frame=7E1: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+        // The protocol the options would choose is the leftmost.
+        {{"-y", "-k", "--frame=7o2"},
+         "xfertime: --frame=7o2: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+        {{"--frame=7E1"},
+         "xfertime: --frame=7E1: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+        // Beside the options that end the run, and beside a good value.
+        {{"-v", "--rtt=abc"}, "xfertime: --rtt=abc" + round_trip_expected},
+        {{"--frame=8N3", "-h"}, "xfertime: --frame=8N3" + framing_expected},
+        {{"--help", "--rtt=5", "--rtt=x"}, "xfertime: --rtt=x" + round_trip_expected},
+        // The first bad one is named.
+        {{"--frame=8X1", "--rtt=x"}, "xfertime: --frame=8X1" + framing_expected},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.back());
+        ScratchDirectory dir;
+        make_firmware_tree(dir);
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.begin(), {"FW.BIN", "-s"});
+        expect_run(run_in_directory(dir.path, arguments), "", 2, row.err);
+    }
+}
+
+// The copy over the working directory gets the line options and estimates as
+// the first run would have.
+TEST(LineOptions, BareRunsCopyCarriesThem)
+{
+    ScratchDirectory dir;
+    make_firmware_tree(dir);
+    expect_run(run_in_directory(dir.path, {"-s", "--rtt=16", "-115200"}),
+               "BOOT     TXT    20000   3-05-86   2:07p     0 minutes,  5 seconds.\n"
+               "FW       BIN  1000000   3-05-86   2:07p     3 minutes, 37 seconds.\n"
+               "--- Total of 2 files, 1020000 bytes.\n"
+               "--- Xmodem transmit time (115200 baud, 8N1, 16 ms round trip) is: 3 minutes, 42 seconds.\n",
+               1);
+}
+
+} // namespace

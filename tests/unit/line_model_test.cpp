@@ -1,0 +1,174 @@
+// The line model: worked values for each protocol, counted by hand from the
+// framing, its rounding to the second and its saturation.
+#include "estimate/line_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+LineFraming framing(int data_bits, Parity parity, int stop_bits)
+{
+    return {data_bits, parity, stop_bits};
+}
+
+SerialLine line_at(int baud, const LineFraming& frame, int64_t round_trip_microseconds)
+{
+    SerialLine line;
+    line.baud = baud;
+    line.model = EstimateModel::line;
+    line.framing = frame;
+    line.round_trip_microseconds = round_trip_microseconds;
+    return line;
+}
+
+const LineFraming eight_n_one = framing(8, Parity::none, 1);
+
+struct LineRow {
+    const char* name;
+    int64_t size;
+    Protocol protocol;
+    SerialLine line;
+    int64_t microseconds;
+};
+
+// T = floor(characters x bits x 10^6 / baud) + waits x round trip + start-up.
+// At 115200 baud 8N1 a character is 10 bits: 10^7 / 115200 = 86.8 us.
+TEST(LineTransferMicroseconds, WorkedValues)
+{
+    const SerialLine plain = line_at(115200, eight_n_one, 0);
+    const SerialLine usb = line_at(115200, eight_n_one, 16000);
+    static const LineRow rows[] = {
+        // Xmodem: 'C' + 134 per block (133 + ACK) + EOT and ACK; waits: blocks + 1; start-up 1 s.
+        // 0 blocks: 3 characters, 30 bits: 260.4 -> 260 us; + 1 s.
+        {"Xmodem, nothing: the EOT alone", 0, Protocol::xmodem, plain, 1000260},
+        // 1 block: 137 characters, 1370 bits: 11892.4 -> 11892 us.
+        {"Xmodem, one byte", 1, Protocol::xmodem, plain, 1011892},
+        {"Xmodem, one block exactly", 128, Protocol::xmodem, plain, 1011892},
+        // 2 blocks: 271 characters: 23524.3 -> 23524 us.
+        {"Xmodem, one byte more", 129, Protocol::xmodem, plain, 1023524},
+        // 7813 blocks: 1046945 characters: 90880642.4 -> 90880642 us.
+        {"Xmodem, 1,000,000 bytes", 1000000, Protocol::xmodem, plain, 91880642},
+        // + 7814 waits x 16000 us = 125024000.
+        {"Xmodem, 1,000,000 bytes, 16 ms round trip", 1000000, Protocol::xmodem, usb, 216904642},
+        // 8E2 is 12 bits: 12563340 bits: 109056770.8 -> 109056770 us.
+        {"Xmodem over 8E2", 1000000, Protocol::xmodem, line_at(115200, framing(8, Parity::even, 2), 0), 110056770},
+        {"Rxmodem as Xmodem", 1000000, Protocol::rxmodem, usb, 216904642},
+        // Telink: Xmodem + a header block (134) and its wait; start-up 1 s + 3 s.
+        // 137 characters: 11892 us; + 4 s.
+        {"Telink, nothing", 0, Protocol::telink, plain, 4011892},
+        // 1047079 characters: 90892274.3 -> 90892274; + 7815 x 16000 = 125040000; + 4 s.
+        {"Telink, 1,000,000 bytes, 16 ms", 1000000, Protocol::telink, usb, 219932274},
+        // Ymodem: 'C', header + ACK + 'C' (135), 1030 per 1K block, 134 per
+        // 128-byte block, EOT + ACK + 'C' (3), end of batch + ACK (134): 273 +
+        // blocks; waits: blocks + 3; start-up 3 s.
+        // 273 characters: 23697.9 -> 23697 us.
+        {"Ymodem, nothing: header, EOT, end of batch", 0, Protocol::ymodem, plain, 3023697},
+        // 407 characters: 35329.9 -> 35329; + 4 waits x 16000.
+        {"Ymodem, one byte in a short block, 16 ms", 1, Protocol::ymodem, usb, 3099329},
+        // 1303 characters: 113107.6 -> 113107.
+        {"Ymodem, one 1K block exactly", 1024, Protocol::ymodem, plain, 3113107},
+        // 1437 characters: 124739.6 -> 124739; + 5 x 16000.
+        {"Ymodem, one byte more: a short block, 16 ms", 1025, Protocol::ymodem, usb, 3204739},
+        // 896 left go as 7 short blocks: 2241 characters: 194531.2 -> 194531.
+        {"Ymodem, 896 bytes left", 1920, Protocol::ymodem, plain, 3194531},
+        // 897 left go as one 1K block: 2333 characters: 202517.4 -> 202517.
+        {"Ymodem, 897 bytes left", 1921, Protocol::ymodem, plain, 3202517},
+        // 976 1K blocks + 5 short (576 left): 1006223 characters: 87345746.5 -> 87345746.
+        {"Ymodem, 1,000,000 bytes", 1000000, Protocol::ymodem, plain, 90345746},
+        // + 984 waits x 16000 = 15744000.
+        {"Ymodem, 1,000,000 bytes, 16 ms", 1000000, Protocol::ymodem, usb, 106089746},
+        // Kermit: each byte + ceil(size x 70 / 256) prefixes (200 over 7 data
+        // bits), 11 per packet of up to 9000, 151 for S, F, A, Z and B with their
+        // answers; waits: 5; start-up 1 s.
+        // 151 characters: 13107.6 -> 13107.
+        {"Kermit, nothing", 0, Protocol::kermit, plain, 1013107},
+        // 1 + 1 prefix + 11 + 151 = 164: 14236.1 -> 14236; + 5 x 16000.
+        {"Kermit, one byte, 16 ms", 1, Protocol::kermit, usb, 1094236},
+        {"Kermit, one byte over 7E1", 1, Protocol::kermit, line_at(115200, framing(7, Parity::even, 1), 0), 1014236},
+        // 7067 + 1933 = 9000, one packet: 9162 characters: 795312.5 -> 795312.
+        {"Kermit, one packet exactly", 7067, Protocol::kermit, plain, 1795312},
+        // 7068 + 1933 = 9001, two packets: 9174 characters: 796354.2 -> 796354.
+        {"Kermit, one byte more: two packets", 7068, Protocol::kermit, plain, 1796354},
+        // 1000000 + 273438 = 1273438, 142 packets (1562): 1275151 characters:
+        // 110690190.97 -> 110690190.
+        {"Kermit, 1,000,000 bytes", 1000000, Protocol::kermit, plain, 111690190},
+        {"Kermit, 1,000,000 bytes, 16 ms", 1000000, Protocol::kermit, usb, 111770190},
+        // 1000000 + 781250 = 1781250, 198 packets (2178): 1783579 characters at
+        // 10 bits (7E1): 154824565.97 -> 154824565.
+        {"Kermit, 1,000,000 bytes over 7E1", 1000000, Protocol::kermit,
+         line_at(115200, framing(7, Parity::even, 1), 0), 155824565},
+        // The largest exact size: 2^37 blocks, 18416819765251 characters x 12
+        // bits / 300 = 736672790610040000 us; + (2^37 + 1) x 6 x 10^7 =
+        // 8246337208380000000; + 1 s = 8983009998991040000, below 2^63.
+        {"Xmodem below 2^44 bytes, slowest line, longest round trip", (int64_t{1} << 44) - 1, Protocol::xmodem,
+         line_at(300, framing(8, Parity::odd, 2), 60000000), 8983009998991040000},
+        // Twice the blocks: the waits alone pass 2^63 - 1.
+        {"Xmodem past saturation", int64_t{1} << 45, Protocol::xmodem,
+         line_at(300, framing(8, Parity::odd, 2), 60000000), INT64_MAX},
+        // (2^63 - 1) x 456 / 256 characters pass 2^63 - 1.
+        {"Kermit past saturation", INT64_MAX, Protocol::kermit, line_at(300, framing(7, Parity::space, 2), 0),
+         INT64_MAX},
+    };
+    for (const LineRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(line_transfer_microseconds(row.size, row.protocol, row.line), row.microseconds);
+    }
+}
+
+TEST(BitsPerCharacter, StartDataParityStop)
+{
+    EXPECT_EQ(bits_per_character(eight_n_one), 10);
+    EXPECT_EQ(bits_per_character(framing(7, Parity::even, 1)), 10);
+    EXPECT_EQ(bits_per_character(framing(8, Parity::mark, 2)), 12);
+    EXPECT_EQ(bits_per_character(framing(7, Parity::none, 2)), 10);
+}
+
+struct EntryRow {
+    const char* name;
+    int64_t size;
+    Protocol protocol;
+    SerialLine line;
+    int64_t minutes;
+    int64_t seconds;
+};
+
+// Rounded to the nearest second, halves up, with no second added.
+TEST(LineEntryTime, RoundsToTheNearestSecond)
+{
+    static const EntryRow rows[] = {
+        // 91880642 us: 91.88 -> 92 s.
+        {"up", 1000000, Protocol::xmodem, line_at(115200, eight_n_one, 0), 1, 32},
+        // 90345746 us: 90.35 -> 90 s.
+        {"down", 1000000, Protocol::ymodem, line_at(115200, eight_n_one, 0), 1, 30},
+        // 1000260 + 499740 = 1500000 us exactly: 2 s.
+        {"a half goes up", 0, Protocol::xmodem, line_at(115200, eight_n_one, 499740), 0, 2},
+        // 1000260 + 499739 = 1499999 us: 1 s.
+        {"just under a half goes down", 0, Protocol::xmodem, line_at(115200, eight_n_one, 499739), 0, 1},
+        // 2^63 - 1 us = 9223372036854.78 s -> 9223372036855 s = 153722867280 min 55 s.
+        {"saturated", INT64_MAX, Protocol::kermit, line_at(300, framing(7, Parity::space, 2), 0), 153722867280, 55},
+    };
+    for (const EntryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FileTime time = line_entry_time(row.size, row.protocol, row.line);
+        EXPECT_EQ(time.minutes, row.minutes);
+        EXPECT_EQ(time.seconds, row.seconds);
+        const FileTime chosen = entry_time(row.size, row.protocol, row.line);
+        EXPECT_EQ(chosen.minutes, row.minutes);
+        EXPECT_EQ(chosen.seconds, row.seconds);
+    }
+}
+
+// Under the fixed model the line's framing and round trip change nothing.
+TEST(EntryTime, FixedModelIgnoresTheLine)
+{
+    SerialLine line = line_at(2400, framing(7, Parity::even, 2), 50000);
+    line.model = EstimateModel::fixed;
+    // 20000 x 450 / 128 = 70312; x 300 / 2400 = 8789; / 100 = 87; + 1 = 88.
+    const FileTime time = entry_time(20000, Protocol::ymodem, line);
+    EXPECT_EQ(time.minutes, 1);
+    EXPECT_EQ(time.seconds, 28);
+}
+
+} // namespace
