@@ -458,6 +458,8 @@ def print_targets(listings, one_file, upper, upper_count, few, few_count, slow):
               2.0, results)
         judge("100,000 names, xfertime -s '*.*' / reference -j (all cores), at most 1.25",
               star / median(big["reference -j"]), 1.25, results)
+        # Not a target of the program: how strong the yardstick is in this run.
+        print(f"(100,000 names, reference -j / xfertime -s '*.*': {median(big['reference -j']) / star:.2f})")
         judge("100,000 names, xfertime -s '*.*' / reference (one thread)", star / median(big["reference"]),
               0.6, results)
         judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
@@ -469,7 +471,8 @@ def print_targets(listings, one_file, upper, upper_count, few, few_count, slow):
             judge("xfertime -s '*.*', 1,000,000-name time / 100,000-name time",
                   median(million["star"]) / star, 11, results)
             rounds = 1 + len(million["star"].later_rounds) // max(1, len(million["star"].seconds))
-            judge(f"1,000,000 names, xfertime -s '*.*' / reference -j (all cores), medians of {rounds} rounds",
+            judge(f"1,000,000 names, xfertime -s '*.*' / reference -j (all cores), medians of the "
+                  f"{len(million['star'].seconds + million['star'].later_rounds)} runs of {rounds} rounds",
                   pooled_median(million["star"]) / pooled_median(million["reference -j"]), 1.25, results)
             judge("1,000,000 names, peak RSS xfertime -s '*.*' / ls -l",
                   million["star"].peak_kib / million["ls"].peak_kib, 0.40, results)

@@ -103,6 +103,8 @@ struct pipeline {
     size_t capacity, published, taken, finished;
     int read_ended;
     int descriptor;
+    const char *first_name;
+    size_t common; /* bytes every name read so far begins with, as the first does */
 };
 
 /* Takes published batches until the read has ended and none is left. */
@@ -153,6 +155,8 @@ static int read_and_status_on_all_cores(const char *path, struct pipeline *pipel
     pipeline->published = pipeline->taken = pipeline->finished = 0;
     pipeline->read_ended = 0;
     pipeline->descriptor = descriptor;
+    pipeline->first_name = NULL;
+    pipeline->common = 0;
     const int most_workers = usable_cores() - 1;
     int workers = 0;
     for (;;) {
@@ -168,11 +172,23 @@ static int read_and_status_on_all_cores(const char *path, struct pipeline *pipel
         struct batch batch = {malloc(count * sizeof *batch.entries), 0};
         for (ssize_t at = 0; at < filled; at += ((struct dirent64 *)(records + at))->d_reclen) {
             const char *name = ((struct dirent64 *)(records + at))->d_name;
-            if (name[0] != '.')
-                batch.entries[batch.count++].name = name;
+            if (name[0] == '.')
+                continue;
+            batch.entries[batch.count++].name = name;
+            if (pipeline->first_name == NULL) {
+                pipeline->first_name = name;
+                pipeline->common = strlen(name);
+            }
+            size_t k = 0;
+            while (k < pipeline->common && name[k] == pipeline->first_name[k])
+                ++k;
+            pipeline->common = k;
         }
-        if (batch.count == 0)
+        if (batch.count == 0) {
+            free(batch.entries);
+            free(records);
             continue;
+        }
         pthread_mutex_lock(&pipeline->lock);
         if (pipeline->published == pipeline->capacity) {
             pipeline->capacity *= 2;
@@ -220,32 +236,19 @@ static int compare_keyed_tails(const void *a, const void *b)
 /* The batches' entries in the order of their names' bytes: a least-significant-
  * byte radix pass over the eight bytes after the common beginning (skipping the
  * bytes every key shares), then equal keys ordered by the rest of their names. */
-static void sort_batches(const struct pipeline *pipeline, struct names *names)
+static const struct entry **sort_batches(const struct pipeline *pipeline, size_t *count)
 {
     size_t total = 0;
     for (size_t b = 0; b < pipeline->published; ++b)
         total += pipeline->batches[b].count;
-    names->entries = malloc((total ? total : 1) * sizeof *names->entries);
-    names->count = total;
-    names->descriptor = pipeline->descriptor;
+    *count = total;
     if (total == 0)
-        return;
-    const char *first = pipeline->batches[0].entries[0].name;
-    size_t common = strlen(first);
-    for (size_t b = 0; b < pipeline->published; ++b) {
-        const struct batch *batch = &pipeline->batches[b];
-        for (size_t i = 0; i < batch->count; ++i) {
-            const char *name = batch->entries[i].name;
-            size_t k = 0;
-            while (k < common && name[k] == first[k])
-                ++k;
-            common = k;
-        }
-    }
+        return NULL;
     struct keyed_entry *keyed = malloc(total * sizeof *keyed);
     struct keyed_entry *spare = malloc(total * sizeof *spare);
     size_t counts[8][256];
     memset(counts, 0, sizeof counts);
+    const size_t common = pipeline->common;
     size_t n = 0;
     for (size_t b = 0; b < pipeline->published; ++b) {
         const struct batch *batch = &pipeline->batches[b];
@@ -284,23 +287,12 @@ static void sort_batches(const struct pipeline *pipeline, struct names *names)
             qsort(keyed + i, end - i, sizeof *keyed, compare_keyed_tails);
         i = end;
     }
-    /* The names are copied in their order, so that printing reads them one
-     * after another rather than all over the directory's records. */
-    size_t bytes = 0;
-    for (size_t i = 0; i < total; ++i) {
-        if (i + 8 < total)
-            __builtin_prefetch(keyed[i + 8].entry);
-        bytes += strlen(keyed[i].entry->name) + 1;
-    }
-    char *copies = malloc(bytes);
-    for (size_t i = 0; i < total; ++i) {
-        if (i + 8 < total)
-            __builtin_prefetch(keyed[i + 8].entry->name);
-        names->entries[i] = *keyed[i].entry;
-        const size_t size = strlen(names->entries[i].name) + 1;
-        names->entries[i].name = memcpy(copies, names->entries[i].name, size);
-        copies += size;
-    }
+    const struct entry **order = malloc(total * sizeof *order);
+    for (size_t i = 0; i < total; ++i)
+        order[i] = keyed[i].entry;
+    free(keyed);
+    free(spare);
+    return order;
 }
 
 /* --- the output ------------------------------------------------------------ */
@@ -459,12 +451,18 @@ static void local_fields_by_hour(time_t changed, struct tm *fields)
         localtime_r(&changed, fields);
 }
 
-static void print_listing(const struct names *names, enum local_time_source local_time)
+/* Prints the entries in the order given; the entries may lie anywhere in
+ * memory, so the next ones are fetched ahead. */
+static void print_listing(const struct entry *const *order, size_t entries, enum local_time_source local_time)
 {
     int64_t count = 0, bytes = 0, minutes = 0, seconds = 0;
     char line[256];
-    for (size_t i = 0; i < names->count; ++i) {
-        const struct entry *e = &names->entries[i];
+    for (size_t i = 0; i < entries; ++i) {
+        if (i + 16 < entries)
+            __builtin_prefetch(order[i + 16]);
+        if (i + 8 < entries)
+            __builtin_prefetch(order[i + 8]->name);
+        const struct entry *e = order[i];
         if (!e->found || !S_ISREG(e->mode))
             continue;
         const char *name = e->name;
@@ -535,20 +533,24 @@ int main(int argc, char **argv)
         ++next;
     }
     const char *path = next < argc ? argv[next] : ".";
-    struct names names;
     if (all_cores) {
         struct pipeline pipeline;
         if (read_and_status_on_all_cores(path, &pipeline) != 0)
             return 1;
-        sort_batches(&pipeline, &names);
-        print_listing(&names, local_time_by_hour);
+        size_t count = 0;
+        const struct entry **order = sort_batches(&pipeline, &count);
+        print_listing(order, count, local_time_by_hour);
         return 0;
     }
+    struct names names;
     DIR *directory = NULL;
     if (read_names(path, &names, &directory) != 0)
         return 1;
     status_of(&names, 0, names.count);
-    print_listing(&names, local_time_of_every_name);
+    const struct entry **order = malloc((names.count ? names.count : 1) * sizeof *order);
+    for (size_t i = 0; i < names.count; ++i)
+        order[i] = &names.entries[i];
+    print_listing(order, names.count, local_time_of_every_name);
     closedir(directory);
     return 0;
 }
