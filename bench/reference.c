@@ -373,10 +373,8 @@ static int64_t xmodem_seconds_at_1200(int64_t size)
 
 /* --- local times by hour ------------------------------------------------------ */
 
-/* How the lines' local times are found: localtime_r for every name, or, for
- * the all-cores mode, the UTC offset of each hour applied by arithmetic where
- * the hour holds no change of offset and no leap second. */
-enum local_time_source { local_time_of_every_name, local_time_by_hour };
+/* The all-cores mode's local times: the UTC offset of each hour applied by
+ * arithmetic where the hour holds no change of offset and no leap second. */
 
 /* The calendar fields of `local` seconds counted from 1970 in local time, by
  * the proleptic Gregorian calendar (days to civil date after Hinnant). */
@@ -451,17 +449,29 @@ static void local_fields_by_hour(time_t changed, struct tm *fields)
         localtime_r(&changed, fields);
 }
 
-/* Prints the entries in the order given; the entries may lie anywhere in
- * memory, so the next ones are fetched ahead. */
-static void print_listing(const struct entry *const *order, size_t entries, enum local_time_source local_time)
+static void print_totals(int64_t count, int64_t bytes, int64_t minutes, int64_t seconds)
+{
+    char line[256];
+    minutes = saturating_add(minutes, seconds / 60);
+    seconds %= 60;
+    int n = snprintf(line, sizeof line, "--- Total of %lld files, %lld bytes.\n--- Xmodem transmit time (1200 baud) is: ",
+                     (long long)count, (long long)bytes);
+    put(line, (size_t)n);
+    if (minutes <= 60)
+        n = snprintf(line, sizeof line, "%lld minutes, %lld seconds.\n", (long long)minutes, (long long)seconds);
+    else
+        n = snprintf(line, sizeof line, "%lld hours, %lld minutes, %lld seconds.\n", (long long)(minutes / 60),
+                     (long long)(minutes % 60), (long long)seconds);
+    put(line, (size_t)n);
+    flush_buffer();
+}
+
+/* The one-thread mode's lines. */
+static void print_listing(const struct entry *const *order, size_t entries)
 {
     int64_t count = 0, bytes = 0, minutes = 0, seconds = 0;
     char line[256];
     for (size_t i = 0; i < entries; ++i) {
-        if (i + 16 < entries)
-            __builtin_prefetch(order[i + 16]);
-        if (i + 8 < entries)
-            __builtin_prefetch(order[i + 8]->name);
         const struct entry *e = order[i];
         if (!e->found || !S_ISREG(e->mode))
             continue;
@@ -476,10 +486,7 @@ static void print_listing(const struct entry *const *order, size_t entries, enum
         else
             put_field(last_dot + 1, length - (size_t)(last_dot + 1 - name), 3);
         struct tm changed;
-        if (local_time == local_time_by_hour)
-            local_fields_by_hour(e->changed, &changed);
-        else
-            localtime_r(&e->changed, &changed);
+        localtime_r(&e->changed, &changed);
         const int hour = changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12;
         const int64_t t = xmodem_seconds_at_1200(e->size) + 1;
         char *p = line;
@@ -510,18 +517,93 @@ static void print_listing(const struct entry *const *order, size_t entries, enum
         minutes = saturating_add(minutes, t / 60);
         seconds = saturating_add(seconds, t % 60);
     }
-    minutes = saturating_add(minutes, seconds / 60);
-    seconds %= 60;
-    int n = snprintf(line, sizeof line, "--- Total of %lld files, %lld bytes.\n--- Xmodem transmit time (1200 baud) is: ",
-                     (long long)count, (long long)bytes);
-    put(line, (size_t)n);
-    if (minutes <= 60)
-        n = snprintf(line, sizeof line, "%lld minutes, %lld seconds.\n", (long long)minutes, (long long)seconds);
-    else
-        n = snprintf(line, sizeof line, "%lld hours, %lld minutes, %lld seconds.\n", (long long)(minutes / 60),
-                     (long long)(minutes % 60), (long long)seconds);
-    put(line, (size_t)n);
-    flush_buffer();
+    print_totals(count, bytes, minutes, seconds);
+}
+
+/* "%2d" (leading space) or "%02d" of a value from 0 to 99. */
+static char *put_two_digits(char *p, int value, char leading)
+{
+    p[0] = value < 10 ? leading : (char)('0' + value / 10);
+    p[1] = (char)('0' + value % 10);
+    return p + 2;
+}
+
+/* The 8 or 3 characters of a name's field, in capitals, space-filled. */
+static char *put_capitals(char *p, const char *text, size_t length, size_t width)
+{
+    memset(p, ' ', width);
+    for (size_t i = 0; i < length && i < width; ++i) {
+        const char c = text[i];
+        p[i] = (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+    }
+    return p + width;
+}
+
+/* The all-cores mode's lines, the same bytes as print_listing's: each line is
+ * composed in place in the output buffer in one pass over its name, and the
+ * entries, which lie anywhere in memory, are fetched ahead. */
+static void print_listing_tuned(const struct entry *const *order, size_t entries)
+{
+    enum { longest_line = 128 };
+    int64_t count = 0, bytes = 0, minutes = 0, seconds = 0;
+    for (size_t i = 0; i < entries; ++i) {
+        if (i + 16 < entries)
+            __builtin_prefetch(order[i + 16]);
+        if (i + 8 < entries)
+            __builtin_prefetch(order[i + 8]->name);
+        const struct entry *e = order[i];
+        if (!e->found || !S_ISREG(e->mode))
+            continue;
+        const char *name = e->name;
+        size_t length = 0, first_dot = SIZE_MAX, last_dot = SIZE_MAX;
+        for (; name[length] != '\0'; ++length) {
+            if (name[length] == '.') {
+                if (first_dot == SIZE_MAX)
+                    first_dot = length;
+                last_dot = length;
+            }
+        }
+        if (used + longest_line > buffer_size)
+            flush_buffer();
+        char *p = buffer + used;
+        p = put_capitals(p, name, first_dot != SIZE_MAX ? first_dot : length, 8);
+        *p++ = ' ';
+        if (last_dot == SIZE_MAX)
+            p = put_capitals(p, "", 0, 3);
+        else
+            p = put_capitals(p, name + last_dot + 1, length - (last_dot + 1), 3);
+        struct tm changed;
+        local_fields_by_hour(e->changed, &changed);
+        const int hour = changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12;
+        const int64_t t = xmodem_seconds_at_1200(e->size) + 1;
+        *p++ = ' ';
+        p = put_decimal(p, e->size, 8, 1);
+        *p++ = ' ';
+        *p++ = ' ';
+        p = put_two_digits(p, changed.tm_mon + 1, ' ');
+        *p++ = '-';
+        p = put_two_digits(p, changed.tm_mday, '0');
+        *p++ = '-';
+        p = put_two_digits(p, ((1900 + changed.tm_year) % 100 + 100) % 100, '0');
+        *p++ = ' ';
+        *p++ = ' ';
+        p = put_two_digits(p, hour, ' ');
+        *p++ = ':';
+        p = put_two_digits(p, changed.tm_min, '0');
+        *p++ = changed.tm_hour < 12 ? 'a' : 'p';
+        memcpy(p, "   ", 3);
+        p = put_decimal(p + 3, t / 60, 3, 1);
+        memcpy(p, " minutes, ", 10);
+        p = put_two_digits(p + 10, (int)(t % 60), ' ');
+        memcpy(p, " seconds.\n", 10);
+        p += 10;
+        used = (size_t)(p - buffer);
+        count = saturating_add(count, 1);
+        bytes = saturating_add(bytes, e->size);
+        minutes = saturating_add(minutes, t / 60);
+        seconds = saturating_add(seconds, t % 60);
+    }
+    print_totals(count, bytes, minutes, seconds);
 }
 
 int main(int argc, char **argv)
@@ -539,7 +621,7 @@ int main(int argc, char **argv)
             return 1;
         size_t count = 0;
         const struct entry **order = sort_batches(&pipeline, &count);
-        print_listing(order, count, local_time_by_hour);
+        print_listing_tuned(order, count);
         return 0;
     }
     struct names names;
@@ -550,7 +632,7 @@ int main(int argc, char **argv)
     const struct entry **order = malloc((names.count ? names.count : 1) * sizeof *order);
     for (size_t i = 0; i < names.count; ++i)
         order[i] = &names.entries[i];
-    print_listing(order, names.count, local_time_of_every_name);
+    print_listing(order, names.count);
     closedir(directory);
     return 0;
 }
