@@ -50,8 +50,8 @@ def parse_arguments():
                         help="the slow file system's wait in each lookup and status request, "
                              "in microseconds (default 1000)")
     parser.add_argument("--few-names", type=int, default=100,
-                        help="names of the directory timed beside the --compare builds, "
-                             "one-file repeats (default 100; 0 for none)")
+                        help="names of a directory timed beside the --compare builds, as many times as "
+                             "the one file (default 100; 0 for none)")
     parser.add_argument("--million-rounds", type=int, default=2,
                         help="rounds of the 1,000,000-name timings of xfertime and reference -j, "
                              "judged on all their runs together (default 2)")
