@@ -19,8 +19,9 @@ The fixture holds directories of over 2,048 names, so that their sort takes its
 radix passes, with common beginnings of 0 to 13 bytes and bytes past 0x7f;
 names differing in case, UTF-8 and other bytes; sizes up to 2^43 (sparse);
 times from 1901 to 2199, shown in zones around their changes of offset; every
-protocol and speed, and size mode. Every run lists something, so none starts
-the re-run, which would start the program's own path without the emulator.
+protocol and speed, the line model's options, and size mode. Every run lists
+something, so none starts the re-run, which would start the program's own path
+without the emulator.
 """
 
 import argparse
@@ -38,6 +39,11 @@ PROTOCOLS = ["-x", "-r", "-t", "-y", "-k"]
 # them, which then prints its default speed in both runs.
 SPEEDS = ["-300", "-1200", "-2400", "-4800", "-9600", "-19200",
           "-38400", "-57600", "-115200", "-230400", "-460800", "-921600"]
+
+# The line model's round trips and framings, at a slow, a middle and the
+# fastest speed; a build without the line options ignores them as well.
+LINE_SPEEDS = ["-2400", "-115200", "-921600"]
+LINE_OPTIONS = [["--rtt=10"], ["--rtt=100.5", "--frame=8E2"]]
 
 # Zones with their files (an offset of seconds in 1901, half-hour and
 # quarter-hour offsets, a negative summer offset in the file's rules) and POSIX
@@ -152,6 +158,15 @@ def make_fixture(root):
             runs.append(("size mode %s %s" % (protocol, speed), sizes,
                          ["-size"] + counts + [protocol, speed], "UTC", b""))
     runs.append(("size mode, options first", sizes, ["-19200", "-t", "-size", "1", "3000000000"], "UTC", b""))
+    for protocol in PROTOCOLS:
+        for speed in LINE_SPEEDS:
+            for line in LINE_OPTIONS:
+                runs.append(("sizes %s %s %s" % (protocol, speed, " ".join(line)), sizes,
+                             ["*.*", protocol, speed] + line + ["-s"], "UTC", b""))
+                runs.append(("size mode %s %s %s" % (protocol, speed, " ".join(line)), sizes,
+                             ["-size"] + counts + [protocol, speed] + line, "UTC", b""))
+    runs.append(("size mode, Kermit over 7 data bits", sizes,
+                 ["-size"] + counts + ["-k", "--frame=7E1", "--rtt=60000"], "UTC", b""))
 
     times = os.path.join(root, b"times")
     os.mkdir(times)
