@@ -1,9 +1,11 @@
 // Per-block cost model: a protocol's factor is the hundredths of a second one
 // 128-byte block takes at 300 baud; Telink adds three seconds per entry.
 #include "estimate/estimate.h"
-#include "estimate/exact_division.h"
 
 namespace {
+
+// Wide enough that no product of the model overflows for any 64-bit size.
+__extension__ typedef __int128 wide_integer;
 
 struct ProtocolCost {
     int64_t factor;
@@ -27,30 +29,30 @@ ProtocolCost cost_of(Protocol protocol)
 }
 
 // Below this size the block division comes late; from it on it comes first,
-// which truncates differently. Both orders are kept so the figures at the old
-// speeds stay those of the original model.
+// which truncates differently. Both orders are kept so the figures stay those
+// of the original model.
 constexpr int64_t large_order_from = 1048576;
 
-constexpr int fastest_old_speed = 19200;
 
-// The model's steps, each truncating where it stands. In the large order the
-// product of the block count and the factor is divided without being formed,
-// and (s x 300 + extra) / 100 is 3 x s + extra / 100 exactly, because the
-// extra is whole hundredths of a hundred: no step leaves 64 bits.
-int64_t stepwise_seconds(int64_t size, ProtocolCost cost, int baud)
+// The model's steps in the width of `Number`: 64 bits hold every product for
+// sizes below 2^40, wider sizes take 128.
+template <typename Number>
+int64_t model_seconds(int64_t size, ProtocolCost cost, int baud)
 {
-    if (size < large_order_from)
-        return (size * cost.factor / 128 * 300 / baud + cost.fixed_extra) / 100;
-    const int64_t s = divide_product(size / 128, cost.factor, baud).quotient;
-    return 3 * s + cost.fixed_extra / 100;
-}
-
-// The same cost truncated once: floor((size x factor x 300 + extra x 128 x baud)
-// / (128 x baud x 100)), which is floor(size x 3 x factor / (128 x baud)) +
-// extra / 100 since the extra's part divides exactly.
-int64_t exact_seconds(int64_t size, ProtocolCost cost, int baud)
-{
-    return divide_product(size, 3 * cost.factor, 128 * int64_t{baud}).quotient + cost.fixed_extra / 100;
+    Number s = size;
+    if (size < large_order_from) {
+        s = s * cost.factor;
+        s = s / 128;
+        s = s * 300;
+        s = s / baud;
+    } else {
+        s = s / 128;
+        s = s * cost.factor;
+        s = s / baud;
+        s = s * 300;
+    }
+    s = s + cost.fixed_extra;
+    return static_cast<int64_t>(s / 100);
 }
 
 } // namespace
@@ -58,9 +60,10 @@ int64_t exact_seconds(int64_t size, ProtocolCost cost, int baud)
 int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
 {
     const ProtocolCost cost = cost_of(protocol);
-    if (baud <= fastest_old_speed)
-        return stepwise_seconds(size, cost, baud);
-    return exact_seconds(size, cost, baud);
+    constexpr int64_t narrow_below = int64_t{1} << 40;
+    if (size >= 0 && size < narrow_below)
+        return model_seconds<int64_t>(size, cost, baud);
+    return model_seconds<wide_integer>(size, cost, baud);
 }
 
 FileTime entry_time(int64_t size, Protocol protocol, int baud)

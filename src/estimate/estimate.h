@@ -11,10 +11,9 @@ struct FileTime {
     int64_t seconds = 0;
 };
 
-// Seconds to send `size` bytes (zero or more) at `baud`. At the old speeds (300
-// to 19200) each step truncates where it stands, in the order of the per-block
-// model; at the faster ones (38400 to 921600) the same cost is truncated once.
-// Exact for every size up to INT64_MAX on every build, 32-bit ones included.
+// Seconds to send `size` bytes (zero or more) at `baud` (one of 300 to 19200).
+// Each step truncates where it stands, in the order of the per-block model; the
+// arithmetic is wide enough that no size up to INT64_MAX overflows.
 int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud);
 
 // The estimate plus the one second every entry costs, split at 60.
