@@ -224,6 +224,8 @@ def run_once(command, directory, arguments, zone, stdin, extra_environment):
                               env=environment, timeout=RUN_SECONDS)
     except subprocess.TimeoutExpired:
         return b"(no end within %d seconds)\n" % RUN_SECONDS, -1
+    except OSError as error:
+        sys.exit("compare_outputs: cannot start %s: %s" % (" ".join(command), error.strerror))
     return (done.stdout + b"--- standard error\n" + done.stderr
             + b"--- status %d\n" % done.returncode), done.returncode
 
