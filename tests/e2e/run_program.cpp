@@ -229,7 +229,11 @@ RunResult run_program(const RunRequest& request)
         }
         dup2(err_pipe[1], STDERR_FILENO);
         if (request.address_space_limit != 0) {
-            const rlimit limit{request.address_space_limit, request.address_space_limit};
+            // A limit past what the host's rlim_t holds is no limit.
+            const rlim_t bytes = request.address_space_limit < RLIM_INFINITY
+                                     ? static_cast<rlim_t>(request.address_space_limit)
+                                     : RLIM_INFINITY;
+            const rlimit limit{bytes, bytes};
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(127);
         }

@@ -13,6 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+// The times below reach past January 2038, which a build without 64-bit times
+// (_TIME_BITS=64 on 32-bit systems) could neither hold nor show.
+static_assert(sizeof(time_t) >= 8, "time_t is narrower than 64 bits");
+
 namespace {
 
 struct ZoneRow {
