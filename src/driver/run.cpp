@@ -13,12 +13,13 @@ constexpr int arguments_per_page = 23;
 
 void pause_for_key(Output& out)
 {
-    append_output(out, "Strike a key when ready . . .");
+    const char prompt[] = "Strike a key when ready . . .";
+    append_output(out, prompt);
     flush_output(out);
     // A prompt that could not be shown must not hold the run for a key.
     if (out.write_error != 0)
         return;
-    wait_for_key();
+    wait_for_key(prompt);
     append_output(out, "\r");
 }
 
