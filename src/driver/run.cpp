@@ -128,7 +128,7 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
         append_output(out, usage_text);
         return 0;
     case OptionOutcome::show_help:
-        append_output(out, std::string(usage_text) + help_summary);
+        append_output(out, usage_text + help_summary());
         return 0;
     case OptionOutcome::applied:
     case OptionOutcome::ignored:
