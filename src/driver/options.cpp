@@ -1,5 +1,5 @@
 // The option table: the option words with what each does to the run, and the
-// help built from their own lines. Options are whole words; the version, usage
+// help built from the help each word carries. Options are whole words; the version, usage
 // and help options end the run as soon as they are reached.
 #include "driver/driver.h"
 #include "startup/option_words.h"
@@ -55,17 +55,25 @@ std::string line_words(size_t first)
     return words;
 }
 
-// The words that take a value line their help up in a column of their own, two
-// blanks after the longest of them; the other words likewise.
-size_t help_column(bool for_words_taking_a_value)
+// Where the help of a line of its own begins, two blanks after the longest of
+// the words of such lines. The words that take a value, being longer, have a
+// column of their own.
+struct HelpColumns {
+    size_t words = 0;
+    size_t words_taking_a_value = 0;
+};
+
+HelpColumns help_columns()
 {
-    size_t column = 0;
+    HelpColumns columns;
     for (size_t i = 0; i < word_count; ++i) {
         const OptionWord& word = option_word_list[i];
-        if (word.place == HelpPlace::own_line && takes_value(word) == for_words_taking_a_value)
-            column = std::max(column, line_words(i).size() + 2);
+        if (word.place != HelpPlace::own_line)
+            continue;
+        size_t& column = takes_value(word) ? columns.words_taking_a_value : columns.words;
+        column = std::max(column, line_words(i).size() + 2);
     }
-    return column;
+    return columns;
 }
 
 // Appends the line, or lines, of the list that starts at `first`: its heading,
@@ -100,8 +108,7 @@ size_t append_list(std::string& help, size_t first)
 
 std::string help_summary()
 {
-    const size_t column_of_words = help_column(false);
-    const size_t column_of_words_taking_a_value = help_column(true);
+    const HelpColumns columns = help_columns();
     std::string help = help_introduction;
     for (size_t i = 0; i < word_count;) {
         const OptionWord& word = option_word_list[i];
@@ -111,7 +118,7 @@ std::string help_summary()
         }
         if (word.place == HelpPlace::own_line) {
             std::string words = line_words(i);
-            words.resize(takes_value(word) ? column_of_words_taking_a_value : column_of_words, ' ');
+            words.resize(takes_value(word) ? columns.words_taking_a_value : columns.words, ' ');
             help += "  " + words + std::string(word.help) + "\n";
         }
         ++i;
