@@ -45,8 +45,8 @@ struct OptionWord {
 inline constexpr std::string_view protocol_list = "Protocol:";
 inline constexpr std::string_view speed_list = "Speed in baud:";
 
-// In the order --help shows them. Words are whole, and no two are equal but for
-// case, so the order decides nothing else.
+// In the order --help shows them. No two words are equal but for case, so a
+// lookup finds the same word in any order.
 inline constexpr OptionWord option_word_list[] = {
     {"-x", OptionMeaning::protocol, static_cast<int>(Protocol::xmodem), "", HelpPlace::in_list, protocol_list,
      "Xmodem (the default)"},
