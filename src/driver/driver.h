@@ -31,8 +31,9 @@ SerialLine serial_line_of(const RunSettings& settings);
 
 enum class LineOptionKind { none, round_trip, framing };
 
-// A line option is a word whose text up to its first '=' (all of it when it
-// has none) is "--rtt" or "--frame", in any case. They have no '/' form.
+// A line option is one of the option words that take a value, "--rtt" and
+// "--frame": its text up to its first '=' (all of it when it has none) is the
+// word, in any case. They have no '/' form.
 LineOptionKind line_option_kind(const std::string& argument);
 
 // A line option's value: the text after its first '=', or "" when it has none
@@ -67,13 +68,15 @@ OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
 // option reached and returns it; otherwise returns applied.
 OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& settings);
 
-// The option words in the order the table tries them, so that the manual page
-// can be checked against the table.
+// Every option word as the manual page writes it, a word that takes a value
+// with its value's name ("--rtt=MS"), in the table's order: the page is
+// checked against it.
 std::vector<std::string> option_words();
 
 extern const char usage_text[];
-// What --help prints after the usage text.
-extern const char help_summary[];
+// What --help prints after the usage text: a line or a list item for each word
+// of the table the help shows, with the help the table gives it.
+std::string help_summary();
 extern const char version_banner[];
 
 // Runs the program over the expanded argument list (element 0 is the program's

@@ -1,16 +1,9 @@
 // The line options: their words, their values and the check made of them all
 // before any option takes effect.
 #include "driver/driver.h"
-#include "dos/dos.h"
 #include "startup/option_words.h"
 
 namespace {
-
-// The text up to the first '=', or all of it.
-std::string name_part(const std::string& argument)
-{
-    return argument.substr(0, argument.find('='));
-}
 
 // The protocol the options would choose: the leftmost protocol word wins.
 Protocol chosen_protocol(const std::vector<Argument>& arguments)
@@ -32,12 +25,17 @@ constexpr int64_t longest_round_trip_milliseconds = 60000;
 
 LineOptionKind line_option_kind(const std::string& argument)
 {
-    const std::string name = name_part(argument);
-    if (same_without_case(name, "--rtt"))
+    const OptionWord* word = find_option_word(argument);
+    if (word == nullptr)
+        return LineOptionKind::none;
+    switch (word->meaning) {
+    case OptionMeaning::round_trip:
         return LineOptionKind::round_trip;
-    if (same_without_case(name, "--frame"))
+    case OptionMeaning::framing:
         return LineOptionKind::framing;
-    return LineOptionKind::none;
+    default:
+        return LineOptionKind::none;
+    }
 }
 
 std::string line_option_value(const std::string& argument)

@@ -1,56 +1,141 @@
-// The option table: the option words with what each does to the run. Options
-// are whole words; the version, usage and help options end the run as soon as
-// they are reached.
+// The option table: the option words with what each does to the run, and the
+// help built from the help each word carries. Options are whole words; the version, usage
+// and help options end the run as soon as they are reached.
 #include "driver/driver.h"
 #include "startup/option_words.h"
 
+#include <algorithm>
+
 const char usage_text[] = "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
                           "Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]\n";
-
-const char help_summary[] =
-    "\n"
-    "Lists files with the time each would take to send over a serial line.\n"
-    "Protocol: -x Xmodem (the default), -r Rxmodem, -t Telink, -y Ymodem, -k Kermit\n"
-    "Speed in baud: -300, -1200 (the default), -2400, -4800, -9600, -19200, -38400,\n"
-    "               -57600, -115200, -230400, -460800, -921600\n"
-    "  -s        end with the number of files, their total size and transmit time\n"
-    "  -p        pause for a key after every 23 names\n"
-    "  -size     read the words as byte counts, by their leading digits (16M is 16)\n"
-    "  --rtt=MS     estimate from the line: its round trip in ms, 0 to 60000\n"
-    "  --frame=DPS  estimate from the line: its framing, 8N1 (the default), 7E1...\n"
-    "  -v        print the version banner (also --version)\n"
-    "  -h, '-?'  print only the two usage lines\n"
-    "Options may begin with '/' instead of '-' and ignore case (/S is -s); any\n"
-    "other argument that begins with '/' is an absolute path. Quote wildcard\n"
-    "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
-    "See 'man xfertime'.\n";
 
 const char version_banner[] = "XFERTIME v" XFERTIME_VERSION
                               " - file transfer time estimates, by the xfertime project\n"
                               "Contact: see man xfertime and README.md (in /usr/share/doc/xfertime)\n";
 
+namespace {
+
+const char help_introduction[] = "\n"
+                                 "Lists files with the time each would take to send over a serial line.\n";
+
+const char help_closing[] = "Options may begin with '/' instead of '-' and ignore case (/S is -s); any\n"
+                            "other argument that begins with '/' is an absolute path. Quote wildcard\n"
+                            "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
+                            "See 'man xfertime'.\n";
+
+// A list line breaks before an item that would pass this column, so that the
+// help fits a terminal 80 columns wide.
+constexpr size_t help_width = 79;
+
+constexpr size_t word_count = std::size(option_word_list);
+
+// A word with its value's name after the '=' when it takes one ("--rtt=MS").
+std::string written_word(const OptionWord& word)
+{
+    std::string written(word.text);
+    if (takes_value(word))
+        written += "=" + std::string(word.value_name);
+    return written;
+}
+
+// The same, quoted when the shell would take it for a pattern ("'-?'").
+std::string quoted_word(const OptionWord& word)
+{
+    const std::string written = written_word(word);
+    return written.find_first_of("*?") == std::string::npos ? written : "'" + written + "'";
+}
+
+// What a line of its own begins with: its word and the words beside it.
+std::string line_words(size_t first)
+{
+    std::string words = quoted_word(option_word_list[first]);
+    for (size_t next = first + 1; next < word_count && option_word_list[next].place == HelpPlace::beside_previous;
+         ++next)
+        words += ", " + quoted_word(option_word_list[next]);
+    return words;
+}
+
+// Where the help of a line of its own begins, two blanks after the longest of
+// the words of such lines. The words that take a value, being longer, have a
+// column of their own.
+struct HelpColumns {
+    size_t words = 0;
+    size_t words_taking_a_value = 0;
+};
+
+HelpColumns help_columns()
+{
+    HelpColumns columns;
+    for (size_t i = 0; i < word_count; ++i) {
+        const OptionWord& word = option_word_list[i];
+        if (word.place != HelpPlace::own_line)
+            continue;
+        size_t& column = takes_value(word) ? columns.words_taking_a_value : columns.words;
+        column = std::max(column, line_words(i).size() + 2);
+    }
+    return columns;
+}
+
+// Appends the line, or lines, of the list that starts at `first`: its heading,
+// then each item with its note, separated by commas; a line that would pass
+// the width goes on below the first item. Returns the index after the list.
+size_t append_list(std::string& help, size_t first)
+{
+    const std::string_view heading = option_word_list[first].list;
+    size_t end = first;
+    while (end < word_count && option_word_list[end].place == HelpPlace::in_list &&
+           option_word_list[end].list == heading)
+        ++end;
+    std::string line(heading);
+    for (size_t i = first; i < end; ++i) {
+        const OptionWord& word = option_word_list[i];
+        std::string item = quoted_word(word);
+        if (!word.help.empty())
+            item += " " + std::string(word.help);
+        if (i + 1 < end)
+            item += ",";
+        if (i > first && line.size() + 1 + item.size() > help_width) {
+            help += line + "\n";
+            line.assign(heading.size(), ' ');
+        }
+        line += " " + item;
+    }
+    help += line + "\n";
+    return end;
+}
+
+} // namespace
+
+std::string help_summary()
+{
+    const HelpColumns columns = help_columns();
+    std::string help = help_introduction;
+    for (size_t i = 0; i < word_count;) {
+        const OptionWord& word = option_word_list[i];
+        if (word.place == HelpPlace::in_list) {
+            i = append_list(help, i);
+            continue;
+        }
+        if (word.place == HelpPlace::own_line) {
+            std::string words = line_words(i);
+            words.resize(takes_value(word) ? columns.words_taking_a_value : columns.words, ' ');
+            help += "  " + words + std::string(word.help) + "\n";
+        }
+        ++i;
+    }
+    return help + help_closing;
+}
+
 std::vector<std::string> option_words()
 {
     std::vector<std::string> words;
     for (const OptionWord& word : option_word_list)
-        words.emplace_back(word.text);
+        words.push_back(written_word(word));
     return words;
 }
 
 OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
 {
-    const LineOptionKind line_option = line_option_kind(argument);
-    if (line_option != LineOptionKind::none) {
-        const std::string value = line_option_value(argument);
-        if (line_option == LineOptionKind::round_trip) {
-            if (!read_round_trip(value, settings.round_trip_microseconds))
-                return OptionOutcome::ignored;
-        } else if (!read_framing(value, settings.framing)) {
-            return OptionOutcome::ignored;
-        }
-        settings.model = EstimateModel::line;
-        return OptionOutcome::applied;
-    }
     const OptionWord* word = find_option_word(argument);
     if (word == nullptr)
         return OptionOutcome::ignored;
@@ -78,6 +163,16 @@ OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
         break;
     case OptionMeaning::size_mode:
         settings.size_mode = true;
+        break;
+    case OptionMeaning::round_trip:
+        if (!read_round_trip(line_option_value(argument), settings.round_trip_microseconds))
+            return OptionOutcome::ignored;
+        settings.model = EstimateModel::line;
+        break;
+    case OptionMeaning::framing:
+        if (!read_framing(line_option_value(argument), settings.framing))
+            return OptionOutcome::ignored;
+        settings.model = EstimateModel::line;
         break;
     }
     return OptionOutcome::applied;

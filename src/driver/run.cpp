@@ -13,12 +13,13 @@ constexpr int arguments_per_page = 23;
 
 void pause_for_key(Output& out)
 {
-    append_output(out, "Strike a key when ready . . .");
+    const char prompt[] = "Strike a key when ready . . .";
+    append_output(out, prompt);
     flush_output(out);
     // A prompt that could not be shown must not hold the run for a key.
     if (out.write_error != 0)
         return;
-    wait_for_key();
+    wait_for_key(prompt);
     append_output(out, "\r");
 }
 
@@ -127,7 +128,7 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
         append_output(out, usage_text);
         return 0;
     case OptionOutcome::show_help:
-        append_output(out, std::string(usage_text) + help_summary);
+        append_output(out, usage_text + help_summary());
         return 0;
     case OptionOutcome::applied:
     case OptionOutcome::ignored:

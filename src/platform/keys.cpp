@@ -2,13 +2,14 @@
 // it was found whatever ends the wait.
 #include "platform/ending_signals.h"
 #include "platform/platform.h"
-#include "platform/terminal_line.h"
 #include "text/key_bytes.h"
 
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
+#include <string_view>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,6 +85,7 @@ extern "C" void restore_and_stop(int signal_number)
 // is blocked for the wait but while it sleeps for input, so that a
 // continuation is never missed between looking at the flag and sleeping.
 struct ContinueWatch {
+    std::string_view prompt; // the caller's, which outlives the wait
     bool watching = false;
     sigset_t sleeping_mask; // the mask while asleep: SIGCONT let through
     sigset_t previous_mask;
@@ -131,15 +133,45 @@ void stop_watching_for_continue(ContinueWatch& continue_watch)
     continue_watch.watching = false;
 }
 
+// A carriage return and the prompt, in one write where the terminal takes it
+// whole, and only on a terminal this process has in the foreground. Allocates
+// nothing.
+void show_prompt_again(std::string_view prompt)
+{
+    if (isatty(STDOUT_FILENO) != 1 || tcgetpgrp(STDOUT_FILENO) != getpgrp())
+        return;
+    char carriage_return = '\r';
+    iovec parts[2] = {{&carriage_return, 1}, {const_cast<char*>(prompt.data()), prompt.size()}};
+    iovec* part = parts;
+    int parts_left = 2;
+    while (parts_left > 0) {
+        const ssize_t written = writev(STDOUT_FILENO, part, parts_left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return; // the next print meets the failure and reports it
+        size_t done = static_cast<size_t>(written);
+        while (parts_left > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            ++part;
+            --parts_left;
+        }
+        if (parts_left > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + done;
+            part->iov_len -= done;
+        }
+    }
+}
+
 // Continued meanwhile: the wait's settings and its prompt come back, on a
 // terminal this process has in the foreground; in the background the next read
 // stops it again until it is brought back.
-void show_wait_again()
+void show_wait_again(const ContinueWatch& continue_watch)
 {
     continued = 0;
     if (terminal_changed && in_foreground())
         tcsetattr(STDIN_FILENO, TCSANOW, &waiting_terminal);
-    show_unfinished_line_again();
+    show_prompt_again(continue_watch.prompt);
 }
 
 // Sleeps until standard input has a byte or its end, or `milliseconds` pass
@@ -157,7 +189,7 @@ bool input_ready(const ContinueWatch& continue_watch, int milliseconds)
         }
         if (ready < 0 && errno == EINTR) {
             if (continued)
-                show_wait_again();
+                show_wait_again(continue_watch);
             continue;
         }
         return ready > 0;
@@ -266,10 +298,11 @@ void wait_on_terminal(const ContinueWatch& continue_watch)
 
 } // namespace
 
-void wait_for_key()
+void wait_for_key(std::string_view prompt)
 {
     count_key_wait();
     ContinueWatch continue_watch;
+    continue_watch.prompt = prompt;
     start_watching_for_continue(continue_watch);
     if (isatty(STDIN_FILENO) == 1) {
         wait_on_terminal(continue_watch);

@@ -1,7 +1,6 @@
 // The run's standard output: buffered, with a policy that depends on whether a
 // person is watching.
 #include "platform/platform.h"
-#include "platform/terminal_line.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -76,10 +75,7 @@ bool standard_output_is_terminal()
 
 int write_standard_output(const char* data, size_t length)
 {
-    const int error = write_all(STDOUT_FILENO, data, length);
-    if (error == 0)
-        note_written_line_text(data, length);
-    return error;
+    return write_all(STDOUT_FILENO, data, length);
 }
 
 void write_standard_error(const std::string& line)

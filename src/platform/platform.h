@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Last change of an entry in local time, as the host's time-zone setting gives it.
@@ -105,11 +106,12 @@ void write_standard_error(const std::string& line);
 // found, and Ctrl-Z gives the terminal back until the run is continued.
 // Continued after any stop while it waits, it sets the terminal for the wait
 // again and, when standard output is a terminal it has in the foreground,
-// writes a carriage return and the line the output left unfinished (the
-// prompt) again; redirected output gains nothing.
+// writes a carriage return and `prompt` again, since the shell has written over
+// the line meanwhile; redirected output gains nothing. `prompt` is the text the
+// caller has just printed on a line of its own, without a line end.
 // Off a terminal one byte is read (two when the first is NUL); end of input ends
 // the wait.
-void wait_for_key();
+void wait_for_key(std::string_view prompt);
 
 // The running program's absolute path, or "" when the host cannot tell it or it
 // holds a blank, a tab or a double quote.

@@ -4,8 +4,9 @@
 
 const OptionWord* find_option_word(std::string_view argument)
 {
+    const std::string_view name = argument.substr(0, argument.find('='));
     for (const OptionWord& word : option_word_list) {
-        if (same_without_case(argument, word.text))
+        if (same_without_case(takes_value(word) ? name : argument, word.text))
             return &word;
     }
     return nullptr;
@@ -17,7 +18,7 @@ bool slash_starts_option(std::string_view argument)
         return false;
     // Every word begins with '-': compare what follows the first character.
     for (const OptionWord& word : option_word_list) {
-        if (same_without_case(argument.substr(1), word.text.substr(1)))
+        if (!takes_value(word) && same_without_case(argument.substr(1), word.text.substr(1)))
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 // pseudo-terminal, which puts every match on the line; fish's through its
 // `complete -C`. One table of cases serves all four.
 #include "run_program.h"
+#include "startup/option_words.h"
 
 #include <gtest/gtest.h>
 
@@ -179,19 +180,25 @@ std::vector<std::vector<std::string>> offers(Shell shell, const std::string& dir
     return all;
 }
 
-// The option words offered for a lone '-', written out: every option but the
-// internal -recurse and the pattern character -?, with the long --help and
-// --version and the line options, which take their value after the '='.
-const std::vector<std::string> dash_words = {
-    "--frame=", "--help", "--rtt=", "--version", "-115200", "-1200", "-19200", "-230400", "-2400",
-    "-300",     "-38400", "-460800", "-4800",    "-57600", "-921600", "-9600", "-h", "-k", "-p",
-    "-r",       "-s",     "-size", "-t",        "-v",     "-x",      "-y"};
+// The option words offered for a lone '-', as the option table has them: every
+// word but the internal -recurse and one the shell would take for a pattern
+// ('-?'), a word that takes a value up to its '=', where the value goes.
+std::vector<std::string> dash_words()
+{
+    std::vector<std::string> words;
+    for (const OptionWord& word : option_word_list) {
+        if (word.place != HelpPlace::internal && word.text.find_first_of("*?") == std::string_view::npos)
+            words.push_back(std::string(word.text) + (takes_value(word) ? "=" : ""));
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
 
-// The same in their '/' spelling; the line options have none.
+// The same in their '/' spelling; the words that take a value have none.
 std::vector<std::string> slash_words()
 {
     std::vector<std::string> words;
-    for (const std::string& word : dash_words) {
+    for (const std::string& word : dash_words()) {
         if (word.back() != '=')
             words.push_back("/" + word.substr(1));
     }
@@ -248,7 +255,7 @@ TEST_P(Completion, OffersTheOptionWordsInTheSpellingStarted)
     ScratchDirectory dir;
     make_names(dir);
     const std::vector<std::vector<std::string>> got = offers(GetParam(), dir.path, {{{"-"}}, {{"/"}}});
-    EXPECT_EQ(got[0], dash_words);
+    EXPECT_EQ(got[0], dash_words());
     for (const std::string& option : slash_words())
         EXPECT_NE(std::find(got[1].begin(), got[1].end(), option), got[1].end()) << option;
     EXPECT_NE(std::find(got[1].begin(), got[1].end(), "/proc"), got[1].end());

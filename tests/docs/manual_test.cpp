@@ -84,8 +84,19 @@ TEST(ManualPage, ListsExactlyTheOptionsOfTheTable)
     ASSERT_NE(start, lines.end());
     std::vector<std::string> documented;
     for (auto line = start + 1; line != lines.end() && line->rfind(".SH", 0) != 0; ++line) {
-        if ((*line == ".TP" || *line == ".TQ") && line + 1 != lines.end() && line[1].rfind(".B ", 0) == 0) {
-            std::string tag = plain_text(line[1].substr(3));
+        if ((*line != ".TP" && *line != ".TQ") || line + 1 == lines.end())
+            continue;
+        std::string tag;
+        if (line[1].rfind(".B ", 0) == 0) {
+            tag = plain_text(line[1].substr(3));
+        } else if (line[1].rfind(".BI ", 0) == 0) {
+            // The word in bold and its value's name in italics, run together.
+            for (const char c : plain_text(line[1].substr(4))) {
+                if (c != ' ')
+                    tag += c;
+            }
+        }
+        if (!tag.empty()) {
             // Written as typed: an option the shell would expand is quoted.
             if (tag.size() > 2 && tag.front() == '\'' && tag.back() == '\'')
                 tag = tag.substr(1, tag.size() - 2);

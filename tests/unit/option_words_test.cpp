@@ -1,4 +1,5 @@
 // Which arguments are options, as the start-up and the driver both read them.
+#include "dos/dos.h"
 #include "startup/option_words.h"
 #include "startup/startup.h"
 
@@ -27,6 +28,9 @@ TEST(OptionWords, LeadingSlashStartsAnOptionOnlyForAnOptionWord)
         {"/h", true},
         {"/?", true},
         {"/recurse", true},
+        {"/-rtt=5", false},
+        {"/-frame=8N1", false},
+        {"/-help", true},
         {"/", false},
         {"/etc/passwd", false},
         {"/s/", false},
@@ -43,6 +47,8 @@ TEST(OptionWords, LeadingSlashStartsAnOptionOnlyForAnOptionWord)
     }
 }
 
+// A word that takes a value is found by its text up to the '=', and has no
+// '/' form; every other word only whole.
 TEST(OptionWords, EachWordIsFoundWithoutCaseAndOnlyWhole)
 {
     for (const OptionWord& word : option_word_list) {
@@ -55,7 +61,18 @@ TEST(OptionWords, EachWordIsFoundWithoutCaseAndOnlyWhole)
         EXPECT_EQ(find_option_word(upper), &word);
         EXPECT_EQ(find_option_word(text + "x"), nullptr);
         EXPECT_EQ(find_option_word(text.substr(0, text.size() - 1)), nullptr);
-        EXPECT_TRUE(slash_starts_option("/" + text.substr(1)));
+        EXPECT_EQ(find_option_word(text + "=5"), takes_value(word) ? &word : nullptr);
+        EXPECT_EQ(find_option_word(upper + "=x=y"), takes_value(word) ? &word : nullptr);
+        EXPECT_EQ(slash_starts_option("/" + text.substr(1)), !takes_value(word));
+    }
+}
+
+TEST(OptionWords, NoTwoWordsAreEqualButForCase)
+{
+    for (const OptionWord& word : option_word_list) {
+        SCOPED_TRACE(std::string(word.text));
+        for (const OptionWord& other : option_word_list)
+            EXPECT_EQ(same_without_case(word.text, other.text), &word == &other);
     }
 }
 

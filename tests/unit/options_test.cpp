@@ -1,11 +1,13 @@
 // The option table, the right-to-left application of options, and the re-run's
 // command line.
 #include "driver/driver.h"
+#include "startup/option_words.h"
 
 #include "argument_lists.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,8 +208,9 @@ TEST(RunXfertime, OptionsApplyFromRightToLeft)
     }
 }
 
-// The summary --help adds names every option a user gives, each protocol by
-// its name, and where to read more.
+// The summary --help adds names every word of the option table that has a
+// line or a list item with its help, leaves the internal word out, and says
+// where to read more, within 80 columns.
 TEST(RunXfertime, HelpSummaryNamesTheOptionsAndTheManualPage)
 {
     std::vector<Argument> arguments = as_arguments({"xfertime", "--help"});
@@ -215,14 +218,26 @@ TEST(RunXfertime, HelpSummaryNamesTheOptionsAndTheManualPage)
     EXPECT_EQ(run_xfertime(arguments, out), 0);
     ASSERT_EQ(out.pending.rfind(usage_text, 0), 0u);
     const std::string summary = out.pending.substr(std::string(usage_text).size());
-    const char* mentioned[] = {"-x Xmodem", "-r Rxmodem", "-t Telink", "-y Ymodem", "-k Kermit", "-300",
-                               "-1200",     "-2400",      "-4800",     "-9600",     "-19200",    "  -s ",
-                               "  -p ",     "  -size ",   "  -v ",     "'/'",       "ignore case"};
-    for (const char* text : mentioned) {
+    for (const OptionWord& word : option_word_list) {
+        SCOPED_TRACE(std::string(word.text));
+        const bool shown = word.place != HelpPlace::internal && word.place != HelpPlace::named_elsewhere;
+        if (shown) {
+            EXPECT_NE(summary.find(word.text), std::string::npos);
+        }
+        if (!word.help.empty()) {
+            EXPECT_NE(summary.find(word.help), std::string::npos);
+        }
+    }
+    for (const char* text : {"-x Xmodem", "-1200 (the default)", "  -s ", "  --rtt=MS ", "-h, '-?'", "'/'",
+                             "ignore case"}) {
         SCOPED_TRACE(text);
         EXPECT_NE(summary.find(text), std::string::npos);
     }
+    EXPECT_EQ(summary.find("-recurse"), std::string::npos);
     EXPECT_TRUE(summary.ends_with("\nSee 'man xfertime'.\n"));
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST(RunXfertime, VersionBannerIsTwoLinesWithNameAndVersion)
