@@ -7,14 +7,19 @@ maximum, the ratios of the median to the references', and the peak resident
 memory as wait4 reports it (the largest of the process and the children it
 waited for). The reference program prints what `xfertime -s '*.*'` prints, which
 is checked byte for byte before it is timed; "reference -j" makes its status
-calls on every core the process may use. The targets are checked and printed as
-pass or fail, and the exit status is 1 when one is missed.
+calls of the names already read on every core the process may use while it is
+still reading the directory. Where a slow file system is given (bench/slowfs.c,
+a FUSE pass-through that waits in every lookup and status request), the
+program's runs under it are timed beside a status loop on 16 threads over the
+same names. The targets are checked and printed as pass or fail, and the exit
+status is 1 when one is missed.
 Usually started through bench/run.sh, which builds the programs first.
 """
 
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -33,10 +38,28 @@ def parse_arguments():
     parser.add_argument("--floor", required=True, help="the floor binary built from bench/floor.c")
     parser.add_argument("--reference", required=True, help="the reference built from bench/reference.c")
     parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
+    parser.add_argument("--status-loop", help="the status loop built from bench/status_loop.c "
+                                              "(needed for the slow file system)")
+    parser.add_argument("--slow-fs", help="the slow file system built from bench/slowfs.c; without it, or "
+                                          "without FUSE, the slow file system is not timed")
+    parser.add_argument("--slow-names", type=int, default=2000,
+                        help="names in the slow file system's directory (default 2000; 0 for none)")
+    parser.add_argument("--slow-typed", type=int, default=300,
+                        help="names typed as arguments on the slow file system (default 300)")
+    parser.add_argument("--slow-delay-us", type=int, default=1000,
+                        help="the slow file system's wait in each lookup and status request, "
+                             "in microseconds (default 1000)")
+    parser.add_argument("--few-names", type=int, default=100,
+                        help="names of a directory timed beside the --compare builds, as many times as "
+                             "the one file (default 100; 0 for none)")
+    parser.add_argument("--million-rounds", type=int, default=2,
+                        help="rounds of the 1,000,000-name timings of xfertime and reference -j, "
+                             "judged on all their runs together (default 2)")
     parser.add_argument("--compare", action="append", default=[], metavar="PROGRAM",
                         help="another xfertime build, timed beside the first over the same names "
                              "(for before-and-after figures); may be given more than once")
-    parser.add_argument("--counts", help="comma-separated directory sizes instead of 1000,100000,1000000")
+    parser.add_argument("--counts", help="comma-separated directory sizes instead of 1000,100000,1000000 "
+                                         "(empty for none)")
     parser.add_argument("--repeats", type=int, default=7, help="timed runs of each command (default 7)")
     parser.add_argument("--upper-names", type=int, default=50000,
                         help="upper-cased names given as arguments (default 50000)")
@@ -58,9 +81,17 @@ def parse_arguments():
         options.crossover = "32"
         options.upper_names = 200
         options.sizes = 200
-    for program in ("program", "floor", "reference", "measure"):
-        setattr(options, program, os.path.abspath(getattr(options, program)))
-    counts = [int(c) for c in options.counts.split(",")] if options.counts else [1000, 100000, 1000000]
+        options.few_names = 20
+        options.million_rounds = 1
+        # The slow file system mounts with FUSE, which a build machine may not have.
+        options.slow_fs = None
+    for program in ("program", "floor", "reference", "measure", "status_loop", "slow_fs"):
+        if getattr(options, program) is not None:
+            setattr(options, program, os.path.abspath(getattr(options, program)))
+    if options.counts is None:
+        counts = [1000, 100000, 1000000]
+    else:
+        counts = [int(c) for c in options.counts.split(",") if c]
     options.count_list = counts
     # The commands run in the scratch directories, so a relative path would miss.
     options.compare = [os.path.abspath(other) for other in options.compare]
@@ -107,6 +138,11 @@ class Command:
         self.keys = keys  # key bytes piped to standard input, or None for /dev/null
         self.seconds = []
         self.peak_kib = 0
+        self.later_rounds = []  # seconds of the same command timed again in later rounds
+
+
+def pooled_median(command):
+    return statistics.median(command.seconds + command.later_rounds)
 
 
 def run_once(command, directory, environment, measure):
@@ -199,8 +235,133 @@ def time_listing(options, root, count, environment):
     time_commands(list(commands.values()), directory, options, environment)
     print_table(f"{count:,} names", list(commands.values()),
                 [commands["ls"], commands["floor"], commands["reference"], commands["reference -j"]])
+    if count >= 1000000:
+        # The host scales unevenly here: the program and the all-cores
+        # reference are timed again and judged on all their runs together.
+        again_labels = ["star", "reference -j"] + [label for label in commands if label.startswith("compare")]
+        for round_number in range(2, options.million_rounds + 1):
+            again = {label: Command(f"{commands[label].label}, round {round_number}", commands[label].argv)
+                     for label in again_labels}
+            time_commands(list(again.values()), directory, options, environment)
+            print_table(f"{count:,} names, round {round_number}", list(again.values()), [again["reference -j"]])
+            for label, command in again.items():
+                commands[label].later_rounds.extend(command.seconds)
+                commands[label].peak_kib = max(commands[label].peak_kib, command.peak_kib)
     shutil.rmtree(directory)
     return commands
+
+
+def time_few_names(options, root, environment):
+    """A small directory, where the start of the run is most of its cost: the
+    program beside the other builds given with --compare."""
+    count = options.few_names
+    directory = os.path.join(root, f"few{count}")
+    os.mkdir(directory)
+    make_files(directory, [f"file{index:07d}.txt" for index in range(count)])
+    commands = {"star": Command("xfertime -s '*.*'", [options.program, "-s", "*.*"])}
+    for index, other in enumerate(options.compare):
+        commands[f"compare{index}"] = Command(f"{other} -s '*.*'", [other, "-s", "*.*"])
+    commands["reference"] = Command("reference", [options.reference])
+    time_commands(list(commands.values()), directory, options, environment, options.one_file_repeats)
+    references = [commands["compare0"]] if options.compare else []
+    print_table(f"{count:,} names", list(commands.values()), references + [commands["reference"]])
+    shutil.rmtree(directory)
+    return commands
+
+
+def unmount(mount_point, daemon):
+    """Unmounts the slow file system and waits for its program to end; a mount
+    that stays is detached lazily, so that nothing is left behind."""
+    tool = ["fusermount3", "-u"] if shutil.which("fusermount3") else ["umount"]
+    subprocess.run(tool + [mount_point], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    try:
+        daemon.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        daemon.send_signal(signal.SIGTERM)
+        try:
+            daemon.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            daemon.kill()
+            daemon.wait()
+    if os.path.ismount(mount_point):
+        subprocess.run(["umount", "-l", mount_point], check=False)
+    if os.path.ismount(mount_point):
+        sys.exit(f"bench: could not unmount {mount_point}")
+
+
+def mount_slow_file_system(options, source, mount_point):
+    """The slow file system's program, once its mount is in place; None, with
+    the reason printed, where it cannot be mounted."""
+    if not os.path.exists("/dev/fuse"):
+        print("\n(no /dev/fuse on this host: the slow file system is not timed)")
+        return None
+    daemon = subprocess.Popen([options.slow_fs, source, str(options.slow_delay_us), mount_point, "-f",
+                               "-o", "max_threads=64,max_idle_threads=64"],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 10
+    while not os.path.ismount(mount_point) and daemon.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.01)
+    if not os.path.ismount(mount_point):
+        if daemon.poll() is None:
+            unmount(mount_point, daemon)
+        message = daemon.stderr.read().decode(errors="replace").strip()
+        print(f"\n(the slow file system could not be mounted: {message or 'no message'}; not timed in this run)")
+        return None
+    return daemon
+
+
+def time_slow_file_system(options, root, environment):
+    """Under a file system whose every lookup and status request waits, the
+    program's runs beside a status loop on 16 threads over the same names: the
+    least the calls can take when they are made at once."""
+    if not options.slow_fs or not options.slow_names:
+        print("\n(the slow file system is timed only with --slow-fs, as bench/run.sh gives it where "
+              "libfuse3 is installed; not timed in this run)")
+        return None
+    if not options.status_loop:
+        sys.exit("bench: the slow file system needs --status-loop")
+    count, typed_count = options.slow_names, min(options.slow_typed, options.slow_names)
+    source = os.path.join(root, "slow-source")
+    mount_point = os.path.join(root, "slow")
+    os.mkdir(source)
+    os.mkdir(mount_point)
+    names = [f"f{index:05d}.txt" for index in range(count)]
+    make_files(source, names)
+    daemon = mount_slow_file_system(options, source, mount_point)
+    if daemon is None:
+        return None
+    typed = names[:typed_count]
+    upper = [name.upper() for name in typed]
+    loop = [options.status_loop, "16"]
+    try:
+        commands = {
+            "star": Command("xfertime -s '*.*'", [options.program, "-s", "*.*"]),
+            "star loop": Command("16-thread loop over the directory", loop + ["-d"]),
+            "paged": Command("yes | xfertime -p -s '*.*' (keys piped)", [options.program, "-p", "-s", "*.*"],
+                             keys=count // 23 + 1),
+            "typed": Command(f"xfertime -s f00000.txt ... ({typed_count} names)", [options.program, "-s"] + typed),
+            "typed loop": Command(f"16-thread loop over the {typed_count} names", loop + typed),
+            "upper": Command(f"xfertime -s F00000.TXT ... ({typed_count} names)", [options.program, "-s"] + upper),
+            "upper loop": Command(f"16-thread loop over the {typed_count} upper-cased and the {typed_count} real names",
+                                  loop + upper + typed),
+            "ls": Command("ls -l", ["ls", "-l"]),
+        }
+        time_commands(list(commands.values()), mount_point, options, environment)
+    finally:
+        unmount(mount_point, daemon)
+    print_table(f"slow file system, {count:,} names, {options.slow_delay_us} microseconds in each lookup and "
+                f"status request", list(commands.values()), [commands["ls"]])
+    print("\n| case | xfertime s | 16-thread loop s | / loop |")
+    print("| --- | ---: | ---: | ---: |")
+    for case, against in SLOW_CASES:
+        print(f"| `{commands[case].label}` | {seconds_text(median(commands[case]))} | "
+              f"{seconds_text(median(commands[against]))} | {median(commands[case]) / median(commands[against]):.2f} |")
+    sys.stdout.flush()
+    return commands
+
+
+# Each case on the slow file system and the loop it is held against.
+SLOW_CASES = [("star", "star loop"), ("paged", "star loop"), ("typed", "typed loop"), ("upper", "upper loop")]
 
 
 def time_crossover(options, root, environment):
@@ -276,13 +437,16 @@ def time_sizes(options, root, count, environment):
     return commands
 
 
-def judge(label, ratio, limit, results, below=False):
-    passed = ratio < limit if below else ratio <= limit
+def judge(label, ratio, limit, results, below=False, at_least=False):
+    if at_least:
+        passed, wording = ratio >= limit, "at least"
+    else:
+        passed, wording = (ratio < limit, "below") if below else (ratio <= limit, "at most")
     results.append(passed)
-    print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} ({'below' if below else 'at most'} {limit})")
+    print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} ({wording} {limit})")
 
 
-def print_targets(listings, one_file, upper, upper_count):
+def print_targets(listings, one_file, upper, upper_count, few, few_count, slow):
     print("\n### Targets\n")
     results = []
     if 100000 in listings:
@@ -292,6 +456,10 @@ def print_targets(listings, one_file, upper, upper_count):
         judge("100,000 names, xfertime -s '*.*' / floor", star / median(big["floor"]), 1.5, results)
         judge("100,000 names, xfertime -s '*.*' / reference -j (all cores)", star / median(big["reference -j"]),
               2.0, results)
+        judge("100,000 names, xfertime -s '*.*' / reference -j (all cores), at most 1.25",
+              star / median(big["reference -j"]), 1.25, results)
+        # Not a target of the program: how strong the yardstick is in this run.
+        print(f"(100,000 names, reference -j / xfertime -s '*.*': {median(big['reference -j']) / star:.2f})")
         judge("100,000 names, xfertime -s '*.*' / reference (one thread)", star / median(big["reference"]),
               0.6, results)
         judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
@@ -299,8 +467,15 @@ def print_targets(listings, one_file, upper, upper_count):
         judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l, at most half",
               big["star"].peak_kib / big["ls"].peak_kib, 0.5, results)
         if 1000000 in listings:
+            million = listings[1000000]
             judge("xfertime -s '*.*', 1,000,000-name time / 100,000-name time",
-                  median(listings[1000000]["star"]) / star, 11, results)
+                  median(million["star"]) / star, 11, results)
+            rounds = 1 + len(million["star"].later_rounds) // max(1, len(million["star"].seconds))
+            judge(f"1,000,000 names, xfertime -s '*.*' / reference -j (all cores), medians of the "
+                  f"{len(million['star'].seconds + million['star'].later_rounds)} runs of {rounds} rounds",
+                  pooled_median(million["star"]) / pooled_median(million["reference -j"]), 1.25, results)
+            judge("1,000,000 names, peak RSS xfertime -s '*.*' / ls -l",
+                  million["star"].peak_kib / million["ls"].peak_kib, 0.40, results)
         else:
             print("(the 1,000,000-name target needs --counts with 1000000; not timed in this run)")
     else:
@@ -312,6 +487,20 @@ def print_targets(listings, one_file, upper, upper_count):
         judge("50,000 upper-cased names / floor", median(upper["upper"]) / median(upper["floor"]), 2, results)
     else:
         print("(the upper-cased-name target is judged at 50,000 names; not timed in this run)")
+    if few is not None and "compare0" in few:
+        judge(f"{few_count:,} names, xfertime -s '*.*' / {few['compare0'].argv[0]} (--compare), "
+              f"medians of {len(few['star'].seconds)}",
+              median(few["star"]) / median(few["compare0"]), 1.10, results)
+    else:
+        print("(the few-name target is judged against a build given with --compare; not timed in this run)")
+    if slow is not None:
+        for case, against in SLOW_CASES:
+            judge(f"slow file system, {slow[case].label} / {slow[against].label}",
+                  median(slow[case]) / median(slow[against]), 1.5, results)
+        judge("slow file system, ls -l / xfertime -s '*.*'", median(slow["ls"]) / median(slow["star"]), 10,
+              results, at_least=True)
+    else:
+        print("(the slow-file-system targets need --slow-fs and FUSE; not timed in this run)")
     return all(results)
 
 
@@ -337,7 +526,9 @@ def main():
         upper = time_upper_names(options, root, options.upper_names, environment) if options.upper_names else None
         if options.sizes:
             time_sizes(options, root, options.sizes, environment)
-        passed = print_targets(listings, one_file, upper, options.upper_names)
+        few = time_few_names(options, root, environment) if options.few_names and options.one_file_repeats else None
+        slow = time_slow_file_system(options, root, environment)
+        passed = print_targets(listings, one_file, upper, options.upper_names, few, options.few_names, slow)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     # A smoke run's figures mean nothing at its size: it judges nothing.
