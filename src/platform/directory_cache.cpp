@@ -72,12 +72,13 @@ CachedDirectory read_host_directory(const std::string& path)
     // Gathered in blocks and moved into a list of the exact size, the blocks
     // freed as they empty: a list that doubled as it grew would hold its old
     // copy beside the new one.
-    result.entries.reserve(read.size());
+    std::vector<DirectoryEntry>& entries = result.listing.entries;
+    entries.reserve(read.size());
     while (!read.empty()) {
-        result.entries.push_back(std::move(read.front()));
+        entries.push_back(std::move(read.front()));
         read.pop_front();
     }
-    sort_by_name(result.entries);
+    result.listing.by_name = positions_by_name(entries);
     result.readable = true;
     return result;
 }
@@ -109,11 +110,12 @@ void read_again(CachedDirectory& directory, const std::string& path)
 
 const NameIndex& index_of(CachedDirectory& directory)
 {
-    if (directory.index.names.size() != directory.entries.size()) {
+    const DirectoryListing& listing = directory.listing;
+    if (directory.index.names.size() != listing.entries.size()) {
         std::vector<std::string_view> names;
-        names.reserve(directory.entries.size());
-        for (const DirectoryEntry& entry : directory.entries)
-            names.emplace_back(entry.name);
+        names.reserve(listing.entries.size());
+        for (const uint32_t position : listing.by_name)
+            names.emplace_back(listing.entries[position].name);
         directory.index = index_names(std::move(names));
     }
     return directory.index;
@@ -129,8 +131,8 @@ void count_key_wait()
     ++directory_cache().key_waits;
 }
 
-const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
-                                                  std::string& host_directory)
+const DirectoryListing* read_directory(const std::string& directory_part, PathReading& reading,
+                                       std::string& host_directory)
 {
     std::string path = directory_key(directory_part);
     PathStatus answer;
@@ -144,5 +146,5 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
     }
     const CachedDirectory& cached = cached_directory(path);
     host_directory = path;
-    return cached.readable ? &cached.entries : nullptr;
+    return cached.readable ? &cached.listing : nullptr;
 }
