@@ -37,6 +37,9 @@ constexpr auto slow_call = std::chrono::microseconds(200);
 constexpr size_t slow_slice_length = 1;
 // More threads than this only queue up at the file system's locks.
 constexpr unsigned most_threads = 16;
+// On a slow host a thread spends its time waiting for the answer, not on a
+// core: a '-p' window of 23 names is then asked in one round trip.
+constexpr unsigned most_threads_on_slow_host = 32;
 
 struct Pool {
     std::mutex lock;
@@ -126,6 +129,28 @@ bool memory_is_limited()
     return false;
 }
 
+// Adds threads until the pool has `wanted`, or as many as can be made. The
+// threads start with every signal blocked, so that signals (and the key wait's
+// handlers, which put the terminal back) stay on the caller's thread. Called
+// between batches only.
+void add_threads(Pool& pool, unsigned wanted)
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        pool.workers.reserve(wanted);
+        while (pool.threads < wanted) {
+            pool.workers.emplace_back(serve, std::ref(pool));
+            ++pool.threads;
+        }
+    } catch (const std::exception&) {
+        // A limit on threads or memory: the ones made so far will do.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // The pool, made on first call with one thread fewer than the usable cores (the
 // caller works too); as many as can be made when fewer can.
 Pool& shared_pool()
@@ -134,23 +159,8 @@ Pool& shared_pool()
     static const bool started = [] {
         // Under a limit on its memory the run keeps every byte for itself: a
         // thread's stack, however small, could take the room the run needs.
-        const unsigned wanted = memory_is_limited() ? 0 : std::min(usable_cores(), most_threads) - 1;
-        // The threads start with every signal blocked, so that signals (and the
-        // key wait's handlers, which put the terminal back) stay on the caller's thread.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            pool.workers.reserve(wanted);
-            for (unsigned i = 0; i < wanted; ++i) {
-                pool.workers.emplace_back(serve, std::ref(pool));
-                ++pool.threads;
-            }
-        } catch (const std::exception&) {
-            // A limit on threads or memory: the ones made so far will do.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!memory_is_limited())
+            add_threads(pool, std::min(usable_cores(), most_threads) - 1);
         return true;
     }();
     (void)started;
@@ -187,12 +197,33 @@ std::vector<PathStatus>*& started_batch()
     return started;
 }
 
+size_t calls_in_from(const std::vector<PathStatus>& paths, size_t first)
+{
+    return static_cast<size_t>(std::count_if(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end(),
+                                             [](const PathStatus& entry) { return entry.path != nullptr; }));
+}
+
+// Until the host has proven slow, the first call of each batch is made here and
+// timed. Returns where the calls left begin.
+size_t first_call_timed(std::vector<PathStatus>& paths)
+{
+    size_t first = 0;
+    while (first < paths.size() && paths[first].path == nullptr)
+        ++first;
+    if (first == paths.size() || host_proven_slow())
+        return first;
+    const auto began = std::chrono::steady_clock::now();
+    stat_path_status(paths[first]);
+    host_proven_slow() = std::chrono::steady_clock::now() - began > slow_call;
+    return first + 1;
+}
+
 size_t current_slice_length()
 {
     return host_proven_slow() ? slow_slice_length : slice_length;
 }
 
-// Whether a batch of `calls` paths goes to the threads with no call timed first.
+// Whether a batch of `calls` paths goes to the threads.
 bool shared_at_once(size_t calls)
 {
     return calls >= smallest_shared_batch || (calls >= 2 && host_proven_slow());
@@ -205,6 +236,8 @@ bool start_sharing(std::vector<PathStatus>& paths, size_t first)
     Pool& pool = shared_pool();
     if (pool.threads == 0)
         return false;
+    if (host_proven_slow() && pool.threads < most_threads_on_slow_host - 1)
+        add_threads(pool, most_threads_on_slow_host - 1);
     {
         const std::lock_guard<std::mutex> held(pool.lock);
         pool.batch = &paths;
@@ -267,8 +300,11 @@ void stat_path_status(PathStatus& entry)
 
 void start_stat_paths(std::vector<PathStatus>& paths)
 {
-    if (shared_at_once(calls_in(paths)))
-        start_sharing(paths, 0);
+    if (!shared_at_once(calls_in(paths)))
+        return;
+    const size_t first = first_call_timed(paths);
+    if (first < paths.size())
+        start_sharing(paths, first);
 }
 
 void finish_stat_paths(std::vector<PathStatus>& paths)
@@ -278,29 +314,12 @@ void finish_stat_paths(std::vector<PathStatus>& paths)
         return;
     }
     const size_t calls = calls_in(paths);
-    if (shared_at_once(calls)) {
-        if (start_sharing(paths, 0))
-            finish_sharing(paths);
-        else
-            stat_here(paths);
+    // A small batch goes to the threads only when its first call, or one
+    // before it, has proven the host slow.
+    const size_t first = first_call_timed(paths);
+    if (shared_at_once(calls) && calls_in_from(paths, first) >= 2 && start_sharing(paths, first)) {
+        finish_sharing(paths);
         return;
-    }
-    // A small batch: its first call is timed, unless the host has proven slow
-    // already, and when that call proves it slow the rest is spread.
-    size_t first = 0;
-    while (first < paths.size() && paths[first].path == nullptr)
-        ++first;
-    if (first == paths.size())
-        return;
-    if (!host_proven_slow()) {
-        const auto began = std::chrono::steady_clock::now();
-        stat_path_status(paths[first]);
-        host_proven_slow() = std::chrono::steady_clock::now() - began > slow_call;
-        ++first;
-        if (host_proven_slow() && calls - 1 >= 2 && start_sharing(paths, first)) {
-            finish_sharing(paths);
-            return;
-        }
     }
     stat_here(paths, first);
 }
