@@ -72,13 +72,12 @@ CachedDirectory read_host_directory(const std::string& path)
     // Gathered in blocks and moved into a list of the exact size, the blocks
     // freed as they empty: a list that doubled as it grew would hold its old
     // copy beside the new one.
-    std::vector<DirectoryEntry>& entries = result.listing.entries;
-    entries.reserve(read.size());
+    result.entries.reserve(read.size());
     while (!read.empty()) {
-        entries.push_back(std::move(read.front()));
+        result.entries.push_back(std::move(read.front()));
         read.pop_front();
     }
-    result.listing.by_name = positions_by_name(entries);
+    sort_by_name(result.entries);
     result.readable = true;
     return result;
 }
@@ -110,12 +109,11 @@ void read_again(CachedDirectory& directory, const std::string& path)
 
 const NameIndex& index_of(CachedDirectory& directory)
 {
-    const DirectoryListing& listing = directory.listing;
-    if (directory.index.names.size() != listing.entries.size()) {
+    if (directory.index.names.size() != directory.entries.size()) {
         std::vector<std::string_view> names;
-        names.reserve(listing.entries.size());
-        for (const uint32_t position : listing.by_name)
-            names.emplace_back(listing.entries[position].name);
+        names.reserve(directory.entries.size());
+        for (const DirectoryEntry& entry : directory.entries)
+            names.emplace_back(entry.name);
         directory.index = index_names(std::move(names));
     }
     return directory.index;
@@ -131,8 +129,8 @@ void count_key_wait()
     ++directory_cache().key_waits;
 }
 
-const DirectoryListing* read_directory(const std::string& directory_part, PathReading& reading,
-                                       std::string& host_directory)
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
+                                                  std::string& host_directory)
 {
     std::string path = directory_key(directory_part);
     PathStatus answer;
@@ -146,5 +144,5 @@ const DirectoryListing* read_directory(const std::string& directory_part, PathRe
     }
     const CachedDirectory& cached = cached_directory(path);
     host_directory = path;
-    return cached.readable ? &cached.listing : nullptr;
+    return cached.readable ? &cached.entries : nullptr;
 }

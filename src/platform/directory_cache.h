@@ -1,6 +1,6 @@
 // The run's kept reads of the host's directories, inside the platform layer.
-// A directory is read once, its names put in order of their bytes, and read
-// again only when a lookup after a key wait asks for it.
+// A directory is read once, sorted by name bytes, and read again only when a
+// lookup after a key wait asks for it.
 #pragma once
 
 #include "dos/dos.h"
@@ -12,8 +12,8 @@
 
 struct CachedDirectory {
     bool readable = false;
-    DirectoryListing listing;
-    NameIndex index; // over the names in byte order; built on the first lookup
+    std::vector<DirectoryEntry> entries; // sorted by name bytes
+    NameIndex index;                     // over the entries' names; built on the first lookup
     int64_t waits_before_read = 0;       // key waits begun before the read
 };
 

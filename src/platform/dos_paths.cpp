@@ -58,7 +58,7 @@ bool spell_component(const std::string& directory, std::string_view component, s
     }
     if (position == no_spelling)
         return false;
-    spelled = cached->listing.entries[cached->listing.by_name[position]].name;
+    spelled = cached->entries[position].name;
     return true;
 }
 

@@ -83,23 +83,16 @@ void finish_file_statuses(StatusesAhead& ahead);
 // as a DOS path.
 enum class PathReading : unsigned char { literal, dos };
 
-// A directory as read: its entries in the order the host gave them, and their
-// positions in ascending order of their names' bytes.
-struct DirectoryListing {
-    std::vector<DirectoryEntry> entries;
-    std::vector<uint32_t> by_name;
-};
-
-// The directory a typed directory part names ("" for the working directory),
-// found as query_file_status finds a path. Returns nullptr when the directory
-// cannot be found or read. A directory is read once and kept; it is read again
-// only after a key wait, when a lookup misses in it or a spelling taken from it
-// names nothing on the host any more, and then the listing returned before is
-// replaced.
+// The entries of the directory a typed directory part names ("" for the working
+// directory), found as query_file_status finds a path, sorted by their bytes.
+// Returns nullptr when the directory cannot be found or read. A directory is
+// read once and kept; it is read again only after a key wait, when a lookup
+// misses in it or a spelling taken from it names nothing on the host any more,
+// and then the list returned before is replaced.
 // `host_directory` is set to the host path of the directory read ("" for the
 // working directory).
-const DirectoryListing* read_directory(const std::string& directory_part, PathReading& reading,
-                                       std::string& host_directory);
+const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
+                                                  std::string& host_directory);
 
 // Tells the kept directory reads that a key wait begins: the user may change the
 // directories meanwhile. wait_for_key calls it.

@@ -44,7 +44,7 @@ std::string name_prefix(const std::string& directory_part, PathReading reading)
 }
 
 // What one argument becomes: itself (`entries` is nullptr), or the names in
-// `entries` at `matched` (in byte order) behind `prefix`.
+// `entries` at `matched` behind `prefix`.
 struct ArgumentPlan {
     const std::vector<DirectoryEntry>* entries = nullptr;
     std::string prefix;
@@ -67,16 +67,15 @@ ArgumentPlan plan_pattern(const std::string& pattern)
         return plan;
     PathReading reading = PathReading::literal;
     std::string host_directory;
-    const DirectoryListing* listing = read_directory(directory_part, reading, host_directory);
-    if (listing == nullptr)
+    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading, host_directory);
+    if (entries == nullptr)
         return plan;
-    const std::vector<DirectoryEntry>* entries = &listing->entries;
-    for (const uint32_t position : listing->by_name) {
-        const DirectoryEntry& entry = (*entries)[position];
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const DirectoryEntry& entry = (*entries)[i];
         if (entry.kind == EntryKind::other || entry.name[0] == '.')
             continue;
         if (matches_dos_pattern(file_pattern, entry.name))
-            plan.matched.push_back(position);
+            plan.matched.push_back(static_cast<uint32_t>(i));
     }
     // Nothing matched: the pattern stays as typed.
     if (!plan.matched.empty()) {
@@ -120,8 +119,8 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         const std::string& argument = arguments[i];
         const ArgumentPlan& plan = plans[i];
         if (plan.entries != nullptr) {
-            // The matches come in byte order of the names, and every match
-            // shares the prefix, so they are in byte order as they stand.
+            // Entries come sorted by name, and every match shares the prefix,
+            // so the matches are already in byte order.
             for (const uint32_t index : plan.matched) {
                 const std::string& name = (*plan.entries)[index].name;
                 Argument& match = expanded.emplace_back();

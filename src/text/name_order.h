@@ -27,18 +27,14 @@ void sort_by_key(std::vector<NameKey>& keys);
 // one begins the other), zero when they are equal, above zero otherwise.
 int compare_bytes(const std::string& a, const std::string& b);
 
-// The positions of `items` (records with a std::string `name`, names unique and
-// holding no NUL byte, fewer than 2^32 of them) in ascending order of their
-// names' bytes. The items are not moved: a walk that put each in its place
-// would reach each one at random, a cache miss apiece.
+// Puts `items` (records with a std::string `name`, names unique and holding no
+// NUL byte) in ascending order of their names' bytes, in place: each item is
+// moved once, and no second list of items is made.
 template <class Item>
-std::vector<uint32_t> positions_by_name(const std::vector<Item>& items)
+void sort_by_name(std::vector<Item>& items)
 {
-    std::vector<uint32_t> positions;
-    if (items.size() < 2) {
-        positions.resize(items.size());
-        return positions;
-    }
+    if (items.size() < 2)
+        return;
     size_t shared = items[0].name.size();
     for (const Item& item : items) {
         size_t same = 0;
@@ -65,8 +61,19 @@ std::vector<uint32_t> positions_by_name(const std::vector<Item>& items)
                       });
         first = end;
     }
-    positions.reserve(order.size());
-    for (const NameKey& key : order)
-        positions.push_back(static_cast<uint32_t>(key.position));
-    return positions;
+    // order[k].position is the item that belongs at k; once placed, it is set to k.
+    for (uint64_t start = 0; start < order.size(); ++start) {
+        if (order[start].position == start)
+            continue;
+        Item held = std::move(items[start]);
+        uint64_t at = start;
+        while (order[at].position != start) {
+            const uint64_t from = order[at].position;
+            items[at] = std::move(items[from]);
+            order[at].position = at;
+            at = from;
+        }
+        items[at] = std::move(held);
+        order[at].position = at;
+    }
 }
