@@ -38,48 +38,84 @@ struct ListedArgument {
     StatusQuery query;
 };
 
+// The names asked for together, and their queries in the same order.
+struct Window {
+    std::vector<ListedArgument> listed;
+    std::vector<StatusQuery*> queries;
+};
+
+// Fills `window` with up to `room` names from `next` on, options passed over;
+// returns the argument after the last one taken.
+size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t room, Window& window)
+{
+    window.listed.clear();
+    for (; next < arguments.size() && window.listed.size() < room; ++next) {
+        if (is_option(arguments[next].text))
+            continue;
+        ListedArgument& listed = window.listed.emplace_back();
+        listed.argument = &arguments[next];
+        // The host is asked for each name as it was typed, so that 'Makefile'
+        // and 'makefile' stay two files; the line shows it in capitals.
+        listed.query.name = &name_to_ask(arguments[next]);
+    }
+    window.queries.clear();
+    for (ListedArgument& listed : window.listed)
+        window.queries.push_back(&listed.query);
+    return next;
+}
+
+// Prints the lines of a window whose statuses have been asked, pausing as the
+// page counter says.
+void list_window(const Window& window, const RunSettings& settings, const SerialLine& line, RunTotals& totals,
+                 int& page_counter, Output& out)
+{
+    for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
+        const ListedArgument& listed = window.listed[i];
+        // Short of memory, the names not answered are asked one at a time,
+        // so that the shortage comes where it would have without a window.
+        const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
+        FileTime time;
+        if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, line, totals, time, out)) {
+            totals.count = saturating_add(totals.count, 1);
+            totals.minutes = saturating_add(totals.minutes, time.minutes);
+            totals.seconds = saturating_add(totals.seconds, time.seconds);
+        }
+        if (settings.pause && ++page_counter == arguments_per_page) {
+            page_counter = 0;
+            pause_for_key(out);
+        }
+    }
+}
+
 void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
                  Output& out)
 {
     int page_counter = 0;
     const SerialLine line = serial_line_of(settings);
-    std::vector<ListedArgument> window;
-    std::vector<StatusQuery*> queries;
+    Window current;
     size_t next = 1;
-    while (next < arguments.size() && out.write_error == 0) {
-        const size_t room = settings.pause ? static_cast<size_t>(arguments_per_page - page_counter) : names_per_window;
-        window.clear();
-        for (; next < arguments.size() && window.size() < std::min(room, names_per_window); ++next) {
-            if (is_option(arguments[next].text))
-                continue;
-            ListedArgument& listed = window.emplace_back();
-            listed.argument = &arguments[next];
-            listed.query.name = &name_to_ask(arguments[next]);
+    if (settings.pause) {
+        // Never past the next prompt: a name after it is asked for after the key.
+        while (next < arguments.size() && out.write_error == 0) {
+            const auto room = static_cast<size_t>(arguments_per_page - page_counter);
+            next = fill_window(arguments, next, room, current);
+            query_file_statuses(current.queries);
+            list_window(current, settings, line, totals, page_counter, out);
         }
-        queries.clear();
-        for (ListedArgument& listed : window)
-            queries.push_back(&listed.query);
-        // The host is asked for each name as it was typed, so that 'Makefile' and
-        // 'makefile' stay two files; the line shows it in capitals.
-        query_file_statuses(queries);
-        for (size_t i = 0; i < window.size() && out.write_error == 0; ++i) {
-            const ListedArgument& listed = window[i];
-            // Short of memory, the names not answered are asked one at a time,
-            // so that the shortage comes where it would have without a window.
-            const FileStatus status =
-                listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
-            FileTime time;
-            if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, line, totals, time,
-                                out)) {
-                totals.count = saturating_add(totals.count, 1);
-                totals.minutes = saturating_add(totals.minutes, time.minutes);
-                totals.seconds = saturating_add(totals.seconds, time.seconds);
-            }
-            if (settings.pause && ++page_counter == arguments_per_page) {
-                page_counter = 0;
-                pause_for_key(out);
-            }
-        }
+        return;
+    }
+    // With no prompt to wait for, the statuses of the next window are asked on
+    // the host layer's threads while the lines of this one are printed.
+    Window following;
+    next = fill_window(arguments, next, names_per_window, current);
+    query_file_statuses(current.queries);
+    while (!current.listed.empty() && out.write_error == 0) {
+        next = fill_window(arguments, next, names_per_window, following);
+        StatusesAhead ahead;
+        start_file_statuses(following.queries, ahead);
+        list_window(current, settings, line, totals, page_counter, out);
+        finish_file_statuses(ahead);
+        std::swap(current, following);
     }
 }
 

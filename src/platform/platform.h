@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,20 @@ struct StatusQuery {
 // before this returns. When memory runs short, the queries from some point on
 // are left unanswered, to be asked one by one.
 void query_file_statuses(const std::vector<StatusQuery*>& queries);
+
+// query_file_statuses in two halves, so that the caller can work while the host
+// is asked: start_file_statuses begins the lookups and may leave the first host
+// calls running on the layer's threads; finish_file_statuses answers the
+// queries as query_file_statuses would. Between the two the caller must not
+// touch the queries or ask for any other status; every start is finished
+// before the next one. Nothing is asked past a key wait that way: a caller that
+// waits for a key starts no batch before it.
+struct StatusRounds; // the layer's own
+struct StatusesAhead {
+    std::shared_ptr<StatusRounds> rounds;
+};
+void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead& ahead);
+void finish_file_statuses(StatusesAhead& ahead);
 
 // How a directory part was found: as a host path the way it was typed, or read
 // as a DOS path.

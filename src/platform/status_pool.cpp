@@ -1,12 +1,14 @@
 // A small pool of standard threads that make status calls. It is made on first
-// use by a batch large enough to be worth it; the threads sleep between batches
-// and are ended and joined when the process exits. A batch is cut into slices that
-// the threads and the caller take in turn, so a slow call on one thread (a
-// network file system's round trip) holds up nobody else.
+// use by a batch large enough to be worth it, or by the first small batch once
+// the host has proven slow; the threads sleep between batches and are ended and
+// joined when the process exits. A batch is cut into slices that the threads and
+// the caller take in turn, so a slow call on one thread (a network file system's
+// round trip) holds up nobody else.
 #include "platform/status_pool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <exception>
@@ -16,6 +18,10 @@
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
+#ifdef XFERTIME_STATUS_DELAY_HOOK
+#include <cstdlib>
+#include <time.h>
+#endif
 
 namespace {
 
@@ -24,14 +30,23 @@ namespace {
 // the benchmark's few-names table: about even at a thousand local names).
 constexpr size_t smallest_shared_batch = 1024;
 constexpr size_t slice_length = 32;
+// A call that takes longer than this is a round trip, not a local disk's cache:
+// from then on every batch of two or more is spread, a path at a time, since a
+// slice of many calls would keep the threads waiting on one another.
+constexpr auto slow_call = std::chrono::microseconds(200);
+constexpr size_t slow_slice_length = 1;
 // More threads than this only queue up at the file system's locks.
 constexpr unsigned most_threads = 16;
+// On a slow host a thread spends its time waiting for the answer, not on a
+// core: a '-p' window of 23 names is then asked in one round trip.
+constexpr unsigned most_threads_on_slow_host = 32;
 
 struct Pool {
     std::mutex lock;
     std::condition_variable batch_ready;
     std::condition_variable batch_done;
     std::vector<PathStatus>* batch = nullptr;
+    size_t batch_slice = slice_length;
     uint64_t generation = 0;
     bool ending = false;
     unsigned threads = 0;
@@ -46,14 +61,14 @@ struct Pool {
 };
 
 // Takes slices of the batch until none is left.
-void work_on(Pool& pool, std::vector<PathStatus>& batch)
+void work_on(Pool& pool, std::vector<PathStatus>& batch, size_t slice)
 {
     const size_t count = batch.size();
     for (;;) {
-        const size_t first = pool.next_slice.fetch_add(slice_length, std::memory_order_relaxed);
+        const size_t first = pool.next_slice.fetch_add(slice, std::memory_order_relaxed);
         if (first >= count)
             return;
-        const size_t end = std::min(count, first + slice_length);
+        const size_t end = std::min(count, first + slice);
         for (size_t i = first; i < end; ++i) {
             if (batch[i].path != nullptr)
                 stat_path_status(batch[i]);
@@ -74,9 +89,10 @@ void serve(Pool& pool)
         if (pool.batch == nullptr)
             continue;
         std::vector<PathStatus>& batch = *pool.batch;
+        const size_t slice = pool.batch_slice;
         ++pool.busy;
         held.unlock();
-        work_on(pool, batch);
+        work_on(pool, batch, slice);
         held.lock();
         if (--pool.busy == 0)
             pool.batch_done.notify_one();
@@ -113,6 +129,28 @@ bool memory_is_limited()
     return false;
 }
 
+// Adds threads until the pool has `wanted`, or as many as can be made. The
+// threads start with every signal blocked, so that signals (and the key wait's
+// handlers, which put the terminal back) stay on the caller's thread. Called
+// between batches only.
+void add_threads(Pool& pool, unsigned wanted)
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        pool.workers.reserve(wanted);
+        while (pool.threads < wanted) {
+            pool.workers.emplace_back(serve, std::ref(pool));
+            ++pool.threads;
+        }
+    } catch (const std::exception&) {
+        // A limit on threads or memory: the ones made so far will do.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // The pool, made on first call with one thread fewer than the usable cores (the
 // caller works too); as many as can be made when fewer can.
 Pool& shared_pool()
@@ -121,41 +159,136 @@ Pool& shared_pool()
     static const bool started = [] {
         // Under a limit on its memory the run keeps every byte for itself: a
         // thread's stack, however small, could take the room the run needs.
-        const unsigned wanted = memory_is_limited() ? 0 : std::min(usable_cores(), most_threads) - 1;
-        // The threads start with every signal blocked, so that signals (and the
-        // key wait's handlers, which put the terminal back) stay on the caller's thread.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            pool.workers.reserve(wanted);
-            for (unsigned i = 0; i < wanted; ++i) {
-                pool.workers.emplace_back(serve, std::ref(pool));
-                ++pool.threads;
-            }
-        } catch (const std::exception&) {
-            // A limit on threads or memory: the ones made so far will do.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!memory_is_limited())
+            add_threads(pool, std::min(usable_cores(), most_threads) - 1);
         return true;
     }();
     (void)started;
     return pool;
 }
 
-void stat_here(std::vector<PathStatus>& paths)
+void stat_here(std::vector<PathStatus>& paths, size_t first = 0)
 {
-    for (PathStatus& entry : paths) {
-        if (entry.path != nullptr)
-            stat_path_status(entry);
+    for (size_t i = first; i < paths.size(); ++i) {
+        if (paths[i].path != nullptr)
+            stat_path_status(paths[i]);
     }
 }
+
+size_t calls_in(const std::vector<PathStatus>& paths)
+{
+    return static_cast<size_t>(
+        std::count_if(paths.begin(), paths.end(), [](const PathStatus& entry) { return entry.path != nullptr; }));
+}
+
+// Whether a call of the run has taken longer than slow_call. Only the calling
+// thread reads or sets it.
+bool& host_proven_slow()
+{
+    static bool slow = false;
+    return slow;
+}
+
+// The batch handed to the threads and not yet finished; only the calling thread
+// reads or sets it.
+std::vector<PathStatus>*& started_batch()
+{
+    static std::vector<PathStatus>* started = nullptr;
+    return started;
+}
+
+size_t calls_in_from(const std::vector<PathStatus>& paths, size_t first)
+{
+    return static_cast<size_t>(std::count_if(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end(),
+                                             [](const PathStatus& entry) { return entry.path != nullptr; }));
+}
+
+// Until the host has proven slow, the first call of each batch is made here and
+// timed. Returns where the calls left begin.
+size_t first_call_timed(std::vector<PathStatus>& paths)
+{
+    size_t first = 0;
+    while (first < paths.size() && paths[first].path == nullptr)
+        ++first;
+    if (first == paths.size() || host_proven_slow())
+        return first;
+    const auto began = std::chrono::steady_clock::now();
+    stat_path_status(paths[first]);
+    host_proven_slow() = std::chrono::steady_clock::now() - began > slow_call;
+    return first + 1;
+}
+
+size_t current_slice_length()
+{
+    return host_proven_slow() ? slow_slice_length : slice_length;
+}
+
+// Whether a batch of `calls` paths goes to the threads.
+bool shared_at_once(size_t calls)
+{
+    return calls >= smallest_shared_batch || (calls >= 2 && host_proven_slow());
+}
+
+// Hands the paths from `first` on to the threads, which start on them at once;
+// false, handing nothing, when the host gave no thread.
+bool start_sharing(std::vector<PathStatus>& paths, size_t first)
+{
+    Pool& pool = shared_pool();
+    if (pool.threads == 0)
+        return false;
+    if (host_proven_slow() && pool.threads < most_threads_on_slow_host - 1)
+        add_threads(pool, most_threads_on_slow_host - 1);
+    {
+        const std::lock_guard<std::mutex> held(pool.lock);
+        pool.batch = &paths;
+        pool.batch_slice = current_slice_length();
+        pool.next_slice.store(first, std::memory_order_relaxed);
+        ++pool.generation;
+    }
+    pool.batch_ready.notify_all();
+    started_batch() = &paths;
+    return true;
+}
+
+// Takes slices of the started batch beside the threads until none is left, and
+// waits for the threads still on one.
+void finish_sharing(std::vector<PathStatus>& paths)
+{
+    Pool& pool = shared_pool();
+    work_on(pool, paths, current_slice_length());
+    // None that wakes later takes this batch.
+    std::unique_lock<std::mutex> held(pool.lock);
+    pool.batch = nullptr;
+    pool.batch_done.wait(held, [&] { return pool.busy == 0; });
+    started_batch() = nullptr;
+}
+
+#ifdef XFERTIME_STATUS_DELAY_HOOK
+// The tests' slow host: XFERTIME_TEST_STATUS_DELAY_US microseconds added to
+// every status call.
+void wait_as_a_slow_host()
+{
+    static const long delay = [] {
+        const char* text = std::getenv("XFERTIME_TEST_STATUS_DELAY_US");
+        return text != nullptr ? std::atol(text) : 0L;
+    }();
+    if (delay <= 0)
+        return;
+    struct timespec pause {};
+    pause.tv_sec = delay / 1000000;
+    pause.tv_nsec = (delay % 1000000) * 1000;
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+}
+#endif
 
 } // namespace
 
 void stat_path_status(PathStatus& entry)
 {
+#ifdef XFERTIME_STATUS_DELAY_HOOK
+    wait_as_a_slow_host();
+#endif
     struct stat st {};
     entry.found = stat(entry.path, &st) == 0;
     if (!entry.found)
@@ -165,30 +298,33 @@ void stat_path_status(PathStatus& entry)
     entry.changed = st.st_mtim.tv_sec;
 }
 
+void start_stat_paths(std::vector<PathStatus>& paths)
+{
+    if (!shared_at_once(calls_in(paths)))
+        return;
+    const size_t first = first_call_timed(paths);
+    if (first < paths.size())
+        start_sharing(paths, first);
+}
+
+void finish_stat_paths(std::vector<PathStatus>& paths)
+{
+    if (started_batch() == &paths) {
+        finish_sharing(paths);
+        return;
+    }
+    const size_t calls = calls_in(paths);
+    // A small batch goes to the threads only when its first call, or one
+    // before it, has proven the host slow.
+    const size_t first = first_call_timed(paths);
+    if (shared_at_once(calls) && calls_in_from(paths, first) >= 2 && start_sharing(paths, first)) {
+        finish_sharing(paths);
+        return;
+    }
+    stat_here(paths, first);
+}
+
 void stat_paths(std::vector<PathStatus>& paths)
 {
-    const auto calls = static_cast<size_t>(
-        std::count_if(paths.begin(), paths.end(), [](const PathStatus& entry) { return entry.path != nullptr; }));
-    if (calls < smallest_shared_batch) {
-        stat_here(paths);
-        return;
-    }
-    Pool& pool = shared_pool();
-    if (pool.threads == 0) {
-        stat_here(paths);
-        return;
-    }
-    {
-        const std::lock_guard<std::mutex> held(pool.lock);
-        pool.batch = &paths;
-        pool.next_slice.store(0, std::memory_order_relaxed);
-        ++pool.generation;
-    }
-    pool.batch_ready.notify_all();
-    work_on(pool, paths);
-    // No slice is left; the threads still on one finish it, and none that wakes
-    // later takes this batch.
-    std::unique_lock<std::mutex> held(pool.lock);
-    pool.batch = nullptr;
-    pool.batch_done.wait(held, [&] { return pool.busy == 0; });
+    finish_stat_paths(paths);
 }

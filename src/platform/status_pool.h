@@ -20,6 +20,20 @@ void stat_path_status(PathStatus& entry);
 
 // Asks the host for the status of each entry's path, following symbolic links,
 // and fills in the rest of the entry. A batch of few paths is asked on the
-// calling thread and no thread is made for it; if no thread can be made, every
-// batch is.
+// calling thread and no thread is made for it, unless the host has proven slow:
+// the first call of each batch is made on the calling thread and timed, and once
+// one has taken over 200 microseconds the rest of that batch and every later
+// batch of two or more paths are spread a path at a time over twice as many
+// threads as a local disk is given. If no thread can be made, every batch is
+// asked on the calling thread.
 void stat_paths(std::vector<PathStatus>& paths);
+
+// stat_paths in two halves, so that the caller can work while the threads make
+// the calls: start_stat_paths hands a batch that is to be spread to the threads
+// and returns, once it has made the timed first call while the host is not
+// proven slow (a batch stat_paths would ask on the calling thread waits for the
+// second half); finish_stat_paths makes the calls left and returns when
+// every entry is filled in. Until then the batch must be neither read nor
+// changed, and no other batch asked; one batch is started at a time.
+void start_stat_paths(std::vector<PathStatus>& paths);
+void finish_stat_paths(std::vector<PathStatus>& paths);

@@ -116,50 +116,124 @@ FileStatus query_file_status(const std::string& name)
     return status_of(lookup);
 }
 
-void query_file_statuses(const std::vector<StatusQuery*>& queries)
+// The lookups of a batch of queries started ahead of their answers. The first
+// round of host calls (every name as typed) may still run on the pool's threads;
+// the rounds after it run in finish_file_statuses.
+struct StatusRounds {
+    std::vector<StatusQuery*> queries;
+    std::vector<NameLookup> lookups;
+    std::vector<PathStatus> asked;
+    bool first_round_started = false;
+
+    StatusRounds() = default;
+    StatusRounds(const StatusRounds&) = delete;
+    StatusRounds& operator=(const StatusRounds&) = delete;
+    // Dropped unfinished (memory ran out while the caller worked), the calls
+    // still running into `asked` are waited for.
+    ~StatusRounds()
+    {
+        if (first_round_started)
+            finish_stat_paths(asked);
+    }
+};
+
+namespace {
+
+// Collects the host paths of the open lookups among the first `carried`.
+void gather_open(StatusRounds& rounds, size_t carried)
+{
+    rounds.asked.clear();
+    for (size_t i = 0; i < carried; ++i) {
+        if (rounds.lookups[i].reading != Reading::none_left)
+            rounds.asked.push_back(rounds.lookups[i].asked);
+    }
+}
+
+// Gives the open lookups among the first `carried` their answers from `asked`
+// and moves each on to its next reading, in order; returns how many are still
+// carried on (fewer when memory ran short).
+size_t take_answers(StatusRounds& rounds, size_t carried)
+{
+    size_t answer = 0;
+    for (size_t i = 0; i < carried; ++i) {
+        if (rounds.lookups[i].reading != Reading::none_left)
+            rounds.lookups[i].asked = rounds.asked[answer++];
+    }
+    size_t i = 0;
+    try {
+        for (; i < carried; ++i) {
+            if (rounds.lookups[i].reading != Reading::none_left)
+                next_reading(rounds.lookups[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        // Short of memory: from this lookup on, the names are left to be
+        // asked alone.
+        return i;
+    }
+    return carried;
+}
+
+} // namespace
+
+void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead& ahead)
 {
     for (StatusQuery* query : queries)
         query->answered = false;
+    ahead.rounds.reset();
     try {
-        std::vector<NameLookup> lookups(queries.size());
+        auto rounds = std::make_shared<StatusRounds>();
+        rounds->queries = queries;
+        rounds->lookups.resize(queries.size());
+        rounds->asked.reserve(queries.size());
         for (size_t i = 0; i < queries.size(); ++i)
-            begin_lookup(lookups[i], *queries[i]->name);
-        // The lookups still carried on here: the first `carried`. Each round asks
-        // the host for every open lookup's reading at once, then moves each on
-        // to its next reading, in order, on this thread.
-        size_t carried = lookups.size();
-        std::vector<PathStatus> asked;
+            begin_lookup(rounds->lookups[i], *queries[i]->name);
+        gather_open(*rounds, rounds->lookups.size());
+        ahead.rounds = std::move(rounds);
+    } catch (const std::bad_alloc&) {
+        // None is answered: the caller asks them one by one.
+        return;
+    }
+    if (!ahead.rounds->asked.empty()) {
+        start_stat_paths(ahead.rounds->asked);
+        ahead.rounds->first_round_started = true;
+    }
+}
+
+void finish_file_statuses(StatusesAhead& ahead)
+{
+    if (ahead.rounds == nullptr)
+        return;
+    StatusRounds& rounds = *ahead.rounds;
+    // The lookups still carried on here: the first `carried`. Each round asks
+    // the host for every open lookup's reading at once, then moves each on to
+    // its next reading, in order, on this thread.
+    size_t carried = rounds.lookups.size();
+    if (rounds.first_round_started) {
+        finish_stat_paths(rounds.asked);
+        rounds.first_round_started = false;
+        carried = take_answers(rounds, carried);
+    }
+    try {
         for (;;) {
-            asked.clear();
-            for (size_t i = 0; i < carried; ++i) {
-                if (lookups[i].reading != Reading::none_left)
-                    asked.push_back(lookups[i].asked);
-            }
-            if (asked.empty())
+            gather_open(rounds, carried);
+            if (rounds.asked.empty())
                 break;
-            stat_paths(asked);
-            size_t answer = 0;
-            for (size_t i = 0; i < carried; ++i) {
-                if (lookups[i].reading != Reading::none_left)
-                    lookups[i].asked = asked[answer++];
-            }
-            size_t i = 0;
-            try {
-                for (; i < carried; ++i) {
-                    if (lookups[i].reading != Reading::none_left)
-                        next_reading(lookups[i]);
-                }
-            } catch (const std::bad_alloc&) {
-                // Short of memory: from this lookup on, the names are left to be
-                // asked alone.
-                carried = i;
-            }
+            stat_paths(rounds.asked);
+            carried = take_answers(rounds, carried);
         }
         for (size_t i = 0; i < carried; ++i) {
-            queries[i]->status = status_of(lookups[i]);
-            queries[i]->answered = true;
+            rounds.queries[i]->status = status_of(rounds.lookups[i]);
+            rounds.queries[i]->answered = true;
         }
     } catch (const std::bad_alloc&) {
         // None is marked answered but those before memory ran short.
     }
+    ahead.rounds.reset();
+}
+
+void query_file_statuses(const std::vector<StatusQuery*>& queries)
+{
+    StatusesAhead ahead;
+    start_file_statuses(queries, ahead);
+    finish_file_statuses(ahead);
 }

@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "text/utf8.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -135,31 +136,42 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     totals.bytes = saturating_add(totals.bytes, status.size);
     time = entry_time(status.size, protocol, serial_line);
     // The line's three formats, "%s %s %8ld  ", "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
-    // and " %3ld minutes, %2ld seconds.\n", written as one.
-    std::string& line = out.pending;
-    line += fields.name;
-    line += ' ';
-    line += fields.extension;
-    line += ' ';
-    append_decimal(line, status.size, 8);
-    line += "  ";
+    // and " %3ld minutes, %2ld seconds.\n", composed as one in a buffer of the
+    // line's own and appended to the output at once.
+    constexpr size_t fixed_part = 2 + (longest_decimal + 1) + 2 + 16 + 3 + longest_entry_time;
+    const size_t longest = fields.name.size() + fields.extension.size() + fixed_part;
+    char on_stack[192];
+    std::string on_heap; // for a name of many zero-width characters
+    char* line = on_stack;
+    if (longest > sizeof on_stack) {
+        on_heap.resize(longest);
+        line = on_heap.data();
+    }
+    char* at = put_text(line, fields.name);
+    *at++ = ' ';
+    at = put_text(at, fields.extension);
+    *at++ = ' ';
+    at = put_decimal(at, status.size, 8);
+    at = put_text(at, "  ");
     if (changed.unconvertible) {
         // Blanks of the date's and time's widths rather than a date that reads as real.
-        line.append(8 + 2 + 6, ' ');
+        std::memset(at, ' ', 8 + 2 + 6);
+        at += 8 + 2 + 6;
     } else {
-        append_decimal(line, changed.month + 1, 2);
-        line += '-';
-        append_decimal(line, changed.day, 2, 2);
-        line += '-';
-        append_decimal(line, year, 2, 2);
-        line += "  ";
-        append_decimal(line, hour, 2);
-        line += ':';
-        append_decimal(line, changed.minute, 2, 2);
-        line += half;
+        at = put_decimal(at, changed.month + 1, 2);
+        *at++ = '-';
+        at = put_decimal(at, changed.day, 2, 2);
+        *at++ = '-';
+        at = put_decimal(at, year, 2, 2);
+        at = put_text(at, "  ");
+        at = put_decimal(at, hour, 2);
+        *at++ = ':';
+        at = put_decimal(at, changed.minute, 2, 2);
+        *at++ = half;
     }
-    line += "   ";
-    append_entry_time(line, time);
+    at = put_text(at, "   ");
+    at = put_entry_time(at, time);
+    out.pending.append(line, static_cast<size_t>(at - line));
     finish_print(out);
     return true;
 }

@@ -36,36 +36,76 @@ char* write_digits(uint64_t magnitude, char* end)
     return p;
 }
 
+// How a number is laid out: blanks, sign, zeros, then the digits.
+struct DecimalLayout {
+    char digits[20];
+    const char* first = nullptr;
+    size_t length = 0;
+    size_t zeros = 0;
+    size_t blanks = 0;
+    bool negative = false;
+};
+
+void lay_out(DecimalLayout& layout, int64_t value, int width, int digits)
+{
+    layout.negative = value < 0;
+    // Negated as unsigned, so that INT64_MIN has its magnitude too.
+    const uint64_t magnitude =
+        layout.negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    layout.first = write_digits(magnitude, layout.digits + sizeof layout.digits);
+    layout.length = static_cast<size_t>(layout.digits + sizeof layout.digits - layout.first);
+    layout.zeros =
+        digits > 0 && static_cast<size_t>(digits) > layout.length ? static_cast<size_t>(digits) - layout.length : 0;
+    const size_t printed = (layout.negative ? 1 : 0) + layout.zeros + layout.length;
+    layout.blanks = width > 0 && static_cast<size_t>(width) > printed ? static_cast<size_t>(width) - printed : 0;
+}
+
+char* put_layout(char* at, const DecimalLayout& layout)
+{
+    std::memset(at, ' ', layout.blanks);
+    at += layout.blanks;
+    if (layout.negative)
+        *at++ = '-';
+    std::memset(at, '0', layout.zeros);
+    at += layout.zeros;
+    std::memcpy(at, layout.first, layout.length);
+    return at + layout.length;
+}
+
 } // namespace
+
+char* put_decimal(char* at, int64_t value, int width, int digits)
+{
+    DecimalLayout layout;
+    lay_out(layout, value, width, digits);
+    return put_layout(at, layout);
+}
 
 void append_decimal(std::string& text, int64_t value, int width, int digits)
 {
-    const bool negative = value < 0;
-    // Negated as unsigned, so that INT64_MIN has its magnitude too.
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char buffer[20];
-    const char* first = write_digits(magnitude, buffer + sizeof buffer);
-    const auto length = static_cast<size_t>(buffer + sizeof buffer - first);
-    const size_t zeros = digits > 0 && static_cast<size_t>(digits) > length ? static_cast<size_t>(digits) - length : 0;
-    const size_t printed = (negative ? 1 : 0) + zeros + length;
-    const size_t blanks = width > 0 && static_cast<size_t>(width) > printed ? static_cast<size_t>(width) - printed : 0;
-
+    DecimalLayout layout;
+    lay_out(layout, value, width, digits);
     const size_t at = text.size();
-    text.resize(at + blanks + printed);
-    char* p = text.data() + at;
-    std::memset(p, ' ', blanks);
-    p += blanks;
-    if (negative)
-        *p++ = '-';
-    std::memset(p, '0', zeros);
-    p += zeros;
-    std::memcpy(p, first, length);
+    text.resize(at + layout.blanks + (layout.negative ? 1 : 0) + layout.zeros + layout.length);
+    put_layout(text.data() + at, layout);
+}
+
+char* put_text(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* put_entry_time(char* at, const FileTime& time)
+{
+    at = put_decimal(at, time.minutes, 3);
+    at = put_text(at, " minutes, ");
+    at = put_decimal(at, time.seconds, 2);
+    return put_text(at, " seconds.\n");
 }
 
 void append_entry_time(std::string& text, const FileTime& time)
 {
-    append_decimal(text, time.minutes, 3);
-    text += " minutes, ";
-    append_decimal(text, time.seconds, 2);
-    text += " seconds.\n";
+    char buffer[longest_entry_time];
+    text.append(buffer, static_cast<size_t>(put_entry_time(buffer, time) - buffer));
 }

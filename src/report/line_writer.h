@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Appends `value` in decimal as printf's "%*.*" PRId64 prints it with `width` and
 // `digits`: a '-' when negative, at least `digits` digits (zeros in front), and
@@ -16,3 +17,14 @@ void append_decimal(std::string& text, int64_t value, int width = 0, int digits 
 // Appends an entry's time as both the listing and the size table end their
 // lines: "%3ld minutes, %2ld seconds.\n".
 void append_entry_time(std::string& text, const FileTime& time);
+
+// The same written at `at`, for a line composed in a buffer of its own and
+// appended to the output at once; returns the end of what was written. With
+// `width` and `digits` at most longest_decimal, at most longest_decimal + 1
+// bytes are written.
+constexpr size_t longest_decimal = 20;
+char* put_decimal(char* at, int64_t value, int width = 0, int digits = 1);
+char* put_text(char* at, std::string_view text);
+// At most longest_entry_time bytes.
+constexpr size_t longest_entry_time = 2 * (longest_decimal + 1) + 20;
+char* put_entry_time(char* at, const FileTime& time);
