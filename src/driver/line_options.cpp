@@ -9,10 +9,15 @@ namespace {
 Protocol chosen_protocol(const std::vector<Argument>& arguments)
 {
     for (size_t i = 1; i < arguments.size(); ++i) {
-        std::string word = arguments[i].text;
-        if (slash_starts_option(word))
+        const std::string& text = arguments[i].text;
+        const OptionWord* option = nullptr;
+        if (slash_starts_option(text)) {
+            std::string word = text;
             word[0] = '-';
-        const OptionWord* option = find_option_word(word);
+            option = find_option_word(word);
+        } else {
+            option = find_option_word(text);
+        }
         if (option != nullptr && option->meaning == OptionMeaning::protocol)
             return static_cast<Protocol>(option->value);
     }

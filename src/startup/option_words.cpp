@@ -4,6 +4,10 @@
 
 const OptionWord* find_option_word(std::string_view argument)
 {
+    // Every word begins with '-', and a run over a directory passes its names
+    // through here: most arguments are told apart by their first byte.
+    if (argument.empty() || argument[0] != '-')
+        return nullptr;
     const std::string_view name = argument.substr(0, argument.find('='));
     for (const OptionWord& word : option_word_list) {
         if (same_without_case(takes_value(word) ? name : argument, word.text))
