@@ -69,15 +69,17 @@ CachedDirectory read_host_directory(const std::string& path)
         read.push_back({name, kind});
     }
     closedir(directory);
-    // Gathered in blocks and moved into a list of the exact size, the blocks
-    // freed as they empty: a list that doubled as it grew would hold its old
-    // copy beside the new one.
-    result.entries.reserve(read.size());
-    while (!read.empty()) {
-        result.entries.push_back(std::move(read.front()));
-        read.pop_front();
+    // Gathered in blocks and moved, in name order, into a list of the exact
+    // size: a list that doubled as it grew would hold its old copy beside the
+    // new one, and moving the entries into place after the sort would walk
+    // them in the read's order, one cache miss after another, a second time.
+    {
+        const std::vector<uint32_t> positions = name_order(read);
+        result.entries.reserve(read.size());
+        for (const uint32_t position : positions)
+            result.entries.push_back(std::move(read[position]));
     }
-    sort_by_name(result.entries);
+    read.clear();
     result.readable = true;
     return result;
 }

@@ -27,19 +27,26 @@ void sort_by_key(std::vector<NameKey>& keys);
 // one begins the other), zero when they are equal, above zero otherwise.
 int compare_bytes(const std::string& a, const std::string& b);
 
-// Puts `items` (records with a std::string `name`, names unique and holding no
-// NUL byte) in ascending order of their names' bytes, in place: each item is
-// moved once, and no second list of items is made.
-template <class Item>
-void sort_by_name(std::vector<Item>& items)
+// The positions of `items` (a random-access list of records with a std::string
+// `name`, names unique and holding no NUL byte, fewer than 2^32 of them) in
+// ascending order of their names' bytes: the item that comes k-th is
+// items[positions[k]]. The items are not moved, so that the caller can gather
+// them into their final list in one pass.
+template <class Items>
+std::vector<uint32_t> name_order(const Items& items)
 {
-    if (items.size() < 2)
-        return;
+    std::vector<uint32_t> positions;
+    if (items.size() < 2) {
+        if (items.size() == 1)
+            positions.push_back(0);
+        return positions;
+    }
     size_t shared = items[0].name.size();
-    for (const Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string& name = items[i].name;
         size_t same = 0;
-        const size_t longest = std::min(shared, item.name.size());
-        while (same < longest && item.name[same] == items[0].name[same])
+        const size_t longest = std::min(shared, name.size());
+        while (same < longest && name[same] == items[0].name[same])
             ++same;
         shared = same;
     }
@@ -61,19 +68,8 @@ void sort_by_name(std::vector<Item>& items)
                       });
         first = end;
     }
-    // order[k].position is the item that belongs at k; once placed, it is set to k.
-    for (uint64_t start = 0; start < order.size(); ++start) {
-        if (order[start].position == start)
-            continue;
-        Item held = std::move(items[start]);
-        uint64_t at = start;
-        while (order[at].position != start) {
-            const uint64_t from = order[at].position;
-            items[at] = std::move(items[from]);
-            order[at].position = at;
-            at = from;
-        }
-        items[at] = std::move(held);
-        order[at].position = at;
-    }
+    positions.reserve(order.size());
+    for (const NameKey& key : order)
+        positions.push_back(static_cast<uint32_t>(key.position));
+    return positions;
 }

@@ -1,4 +1,4 @@
-// The order sort_by_name leaves a directory's names in: ascending bytes, a name
+// The order name_order gives a directory's names: ascending bytes, a name
 // before every longer name it begins, whatever the names share and however many
 // there are (few names are compared, many go through the keys' digits).
 #include "text/name_order.h"
@@ -36,17 +36,18 @@ std::vector<Named> shuffled(const std::vector<std::string>& expected)
 void expect_sorted_as(const OrderRow& row)
 {
     SCOPED_TRACE(row.name);
-    std::vector<Named> items = shuffled(row.expected);
-    sort_by_name(items);
-    ASSERT_EQ(items.size(), row.expected.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+    const std::vector<Named> items = shuffled(row.expected);
+    const std::vector<uint32_t> positions = name_order(items);
+    ASSERT_EQ(positions.size(), row.expected.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
         SCOPED_TRACE("place " + std::to_string(i));
-        EXPECT_EQ(items[i].name, row.expected[i]);
-        EXPECT_EQ(items[i].tag, static_cast<int>(i));
+        ASSERT_LT(positions[i], items.size());
+        EXPECT_EQ(items[positions[i]].name, row.expected[i]);
+        EXPECT_EQ(items[positions[i]].tag, static_cast<int>(i));
     }
 }
 
-TEST(SortByName, FewNamesInByteOrder)
+TEST(NameOrder, FewNamesInByteOrder)
 {
     const OrderRow rows[] = {
         {"no name", {}},
@@ -64,7 +65,7 @@ TEST(SortByName, FewNamesInByteOrder)
 
 // The same five endings behind a shared beginning of 0 to 13 bytes: the key
 // starts where the beginning ends, on both sides of eight bytes.
-TEST(SortByName, WhateverBeginningTheNamesShare)
+TEST(NameOrder, WhateverBeginningTheNamesShare)
 {
     const std::string beginning = "abcdefghijklm";
     for (size_t length = 0; length <= beginning.size(); ++length) {
@@ -90,7 +91,7 @@ std::vector<std::string> ascending(std::vector<std::string> names)
     return names;
 }
 
-TEST(SortByName, ManyNamesInByteOrder)
+TEST(NameOrder, ManyNamesInByteOrder)
 {
     std::vector<std::string> mixed = numbered("file", 3000, ".txt");
     for (const std::string& name : numbered("FILE", 1000, ""))
