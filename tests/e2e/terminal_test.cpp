@@ -479,11 +479,11 @@ struct JobShell {
     }
 };
 
-[[noreturn]] void run_job_shell(int terminal, pid_t job, int commands, int stops)
+// `shell_settings` are the terminal's settings from before the job started, which
+// the shell puts back whenever the job stops, as an interactive shell does.
+[[noreturn]] void run_job_shell(int terminal, const termios& shell_settings, pid_t job, int commands, int stops)
 {
     signal(SIGTTOU, SIG_IGN);
-    termios shell_settings{};
-    tcgetattr(terminal, &shell_settings);
     for (;;) {
         int status = 0;
         if (waitpid(job, &status, WUNTRACED) < 0) {
@@ -531,6 +531,9 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
             CPU_SET(processor, &one_processor);
             sched_setaffinity(0, sizeof one_processor, &one_processor);
         }
+        // Read before the job runs: read after, they could be the key wait's own.
+        termios shell_settings{};
+        tcgetattr(run.slave, &shell_settings);
         const pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
@@ -553,7 +556,7 @@ bool start_under_job_shell(TerminalRun& run, JobShell& shell, const std::string&
         setpgid(job, job);
         if (write(started[1], &job, sizeof job) != sizeof job)
             _exit(127);
-        run_job_shell(run.slave, job, commands[0], stops[1]);
+        run_job_shell(run.slave, shell_settings, job, commands[0], stops[1]);
     }
     close(started[1]);
     close(commands[0]);
