@@ -34,7 +34,7 @@ std::string written_word(const OptionWord& word)
 {
     std::string written(word.text);
     if (takes_value(word))
-        written += "=" + std::string(word.value_name);
+        written.append("=").append(word.value_name);
     return written;
 }
 
@@ -91,7 +91,7 @@ size_t append_list(std::string& help, size_t first)
         const OptionWord& word = option_word_list[i];
         std::string item = quoted_word(word);
         if (!word.help.empty())
-            item += " " + std::string(word.help);
+            item.append(" ").append(word.help);
         if (i + 1 < end)
             item += ",";
         if (i > first && line.size() + 1 + item.size() > help_width) {

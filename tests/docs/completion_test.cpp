@@ -200,7 +200,7 @@ std::vector<std::string> slash_words()
     std::vector<std::string> words;
     for (const std::string& word : dash_words()) {
         if (word.back() != '=')
-            words.push_back("/" + word.substr(1));
+            words.push_back(std::string("/").append(word, 1));
     }
     std::sort(words.begin(), words.end());
     return words;

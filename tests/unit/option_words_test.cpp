@@ -63,7 +63,7 @@ TEST(OptionWords, EachWordIsFoundWithoutCaseAndOnlyWhole)
         EXPECT_EQ(find_option_word(text.substr(0, text.size() - 1)), nullptr);
         EXPECT_EQ(find_option_word(text + "=5"), takes_value(word) ? &word : nullptr);
         EXPECT_EQ(find_option_word(upper + "=x=y"), takes_value(word) ? &word : nullptr);
-        EXPECT_EQ(slash_starts_option("/" + text.substr(1)), !takes_value(word));
+        EXPECT_EQ(slash_starts_option(std::string("/").append(text, 1)), !takes_value(word));
     }
 }
 
