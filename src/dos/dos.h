@@ -18,6 +18,9 @@ constexpr char fold_case(char c)
 }
 
 std::string upper_cased(std::string text);
+// The same into a string the caller keeps, whose room is reused from one name
+// to the next.
+void upper_case_into(std::string& folded, std::string_view text);
 // Below, equal or above zero as `a` sorts before, with or after `b` byte by byte
 // once both are folded.
 int compare_without_case(std::string_view a, std::string_view b);
