@@ -65,6 +65,10 @@ size_t choose_spelling(const NameIndex& index, std::string_view component);
 // not read: the component exactly, then without a final '.' that may go.
 std::vector<std::string_view> spellings_to_try_unread(std::string_view component);
 
+// Whether `text` holds a wildcard, '*' or '?': one pass over its bytes, where
+// find_first_of would search the set once for every byte.
+bool holds_wildcard(std::string_view text);
+
 // DOS matching of one name against the file part of a pattern, ASCII letters
 // without case. Base and extension (split at the last '.') are matched apart:
 // '*' matches the rest of its field, '?' one character or the field's end.

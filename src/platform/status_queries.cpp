@@ -1,5 +1,6 @@
 // Status queries: the one order in which a name is looked for, asked for one
 // name at a time or for many at once.
+#include "dos/dos.h"
 #include "platform/dos_paths.h"
 #include "platform/directory_cache.h"
 #include "platform/platform.h"
@@ -33,7 +34,7 @@ void ask(NameLookup& lookup, Reading reading, const std::string& host_path)
 // Names holding '*' or '?' are never found, and "" names nothing.
 bool may_be_found(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("*?") == std::string::npos;
+    return !name.empty() && !holds_wildcard(name);
 }
 
 void begin_lookup(NameLookup& lookup, const std::string& name)
