@@ -11,6 +11,13 @@ std::string upper_cased(std::string text)
     return text;
 }
 
+void upper_case_into(std::string& folded, std::string_view text)
+{
+    folded.assign(text);
+    for (char& c : folded)
+        c = fold_case(c);
+}
+
 int compare_without_case(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());

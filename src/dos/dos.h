@@ -18,6 +18,9 @@ constexpr char fold_case(char c)
 }
 
 std::string upper_cased(std::string text);
+// The same into a string the caller keeps, whose room is reused from one name
+// to the next.
+void upper_case_into(std::string& folded, std::string_view text);
 // Below, equal or above zero as `a` sorts before, with or after `b` byte by byte
 // once both are folded.
 int compare_without_case(std::string_view a, std::string_view b);
@@ -61,6 +64,10 @@ size_t choose_spelling(const NameIndex& index, std::string_view component);
 // What to ask the host for, in order, in a directory that can be searched but
 // not read: the component exactly, then without a final '.' that may go.
 std::vector<std::string_view> spellings_to_try_unread(std::string_view component);
+
+// Whether `text` holds a wildcard, '*' or '?': one pass over its bytes, where
+// find_first_of would search the set once for every byte.
+bool holds_wildcard(std::string_view text);
 
 // DOS matching of one name against the file part of a pattern, ASCII letters
 // without case. Base and extension (split at the last '.') are matched apart:

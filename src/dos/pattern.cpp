@@ -38,3 +38,12 @@ bool matches_dos_pattern(const std::string& pattern, const std::string& name)
     return matches_field(pattern, 0, pattern_base_end, name, 0, name_base_end) &&
            matches_field(pattern, pattern_extension, pattern.size(), name, name_extension, name.size());
 }
+
+bool holds_wildcard(std::string_view text)
+{
+    for (const char c : text) {
+        if (c == '*' || c == '?')
+            return true;
+    }
+    return false;
+}

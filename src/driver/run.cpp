@@ -69,13 +69,15 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
 void list_window(const Window& window, const RunSettings& settings, const SerialLine& line, RunTotals& totals,
                  int& page_counter, Output& out)
 {
+    std::string shown;
     for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
         const ListedArgument& listed = window.listed[i];
         // Short of memory, the names not answered are asked one at a time,
         // so that the shortage comes where it would have without a window.
         const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
         FileTime time;
-        if (list_file_entry(upper_cased(listed.argument->text), status, settings.protocol, line, totals, time, out)) {
+        upper_case_into(shown, listed.argument->text);
+        if (list_file_entry(shown, status, settings.protocol, line, totals, time, out)) {
             totals.count = saturating_add(totals.count, 1);
             totals.minutes = saturating_add(totals.minutes, time.minutes);
             totals.seconds = saturating_add(totals.seconds, time.seconds);

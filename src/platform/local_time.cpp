@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -187,6 +188,8 @@ bool read_zone_file(const std::string& path, ZoneChanges& zone)
     return true;
 }
 
+} // namespace
+
 // The zone file the C library reads for the setting, as it looks for it: the
 // site's default without a setting, a path, or a name under TZDIR; the
 // setting is read as a rule only when no such file can be read.
@@ -218,6 +221,8 @@ void read_zone_changes(ZoneChanges& zone)
     }
 }
 
+namespace {
+
 // Whether the zone may change its offset within the hour from `start`.
 bool may_change_within(const ZoneChanges& zone, int64_t start)
 {
@@ -241,33 +246,70 @@ HourOffset offset_of_hour(const ZoneChanges& zone, int64_t hour)
     const int64_t start = hour * seconds_per_hour;
     if (may_change_within(zone, start))
         return result;
-    if (offset_at(start, at_start) && offset_at(start + seconds_per_hour - 1, at_end) && at_start == at_end) {
+    // An offset past 32 bits is no time zone's; it is left to localtime_r.
+    if (offset_at(start, at_start) && offset_at(start + seconds_per_hour - 1, at_end) && at_start == at_end &&
+        at_start >= std::numeric_limits<int32_t>::min() && at_start <= std::numeric_limits<int32_t>::max()) {
         result.fixed = true;
-        result.offset_seconds = at_start;
+        result.offset_seconds = static_cast<int32_t>(at_start);
     }
     return result;
+}
+
+// Times far outside any calendar a listing shows are left to localtime_r.
+constexpr int64_t limit = int64_t{1} << 50;
+
+// Widens an hour from `start` found `offset` from UTC to the stretch between
+// the changes the zone's table lists on either side of it, when localtime_r
+// finds both ends of that stretch as far from UTC. Between them the table holds
+// no change, as within the hour; the ends are asked for as the hour's are.
+void widen_to_stretch(LocalTimeCache& cache, int64_t start, int32_t offset)
+{
+    const ZoneChanges& zone = cache.zone;
+    // The first change after the start, which lies past the hour.
+    const auto next = std::upper_bound(zone.changes.begin(), zone.changes.end(), start);
+    if (next == zone.changes.end() && !zone.fixed_after_changes)
+        return;
+    const int64_t first = next == zone.changes.begin() ? -limit + 1 : std::max(*(next - 1), -limit + 1);
+    const int64_t last = next == zone.changes.end() ? limit - 1 : std::min(*next - 1, limit - 1);
+    int64_t at_first = 0;
+    int64_t at_last = 0;
+    if (offset_at(first, at_first) && offset_at(last, at_last) && at_first == offset && at_last == offset) {
+        cache.stretch_first = first;
+        cache.stretch_last = last;
+        cache.stretch_offset = offset;
+    }
 }
 
 } // namespace
 
 LocalTime local_time_of(LocalTimeCache& cache, int64_t when)
 {
-    // Times far outside any calendar a listing shows are left to localtime_r.
-    constexpr int64_t limit = int64_t{1} << 50;
     if (!cache.zone.read)
         read_zone_changes(cache.zone);
     if (when > -limit && when < limit) {
         const int64_t hour = floor_divide(when, seconds_per_hour);
-        if (!cache.has_last || cache.last_hour != hour) {
-            auto found = cache.hours.find(hour);
-            if (found == cache.hours.end())
-                found = cache.hours.emplace(hour, offset_of_hour(cache.zone, hour)).first;
-            cache.last_hour = hour;
-            cache.last = found->second;
-            cache.has_last = true;
+        HourOffset offset;
+        // The stretch may end within an hour, whose rest is the hour's own.
+        if (cache.stretch_first <= when && when <= cache.stretch_last) {
+            offset.fixed = true;
+            offset.offset_seconds = cache.stretch_offset;
+        } else {
+            if (!cache.has_last || cache.last_hour != hour) {
+                KeptHour& kept = cache.hours[static_cast<size_t>(hour) % cache.hours.size()];
+                if (kept.hour != hour) {
+                    kept.hour = hour;
+                    kept.offset = offset_of_hour(cache.zone, hour);
+                    if (kept.offset.fixed)
+                        widen_to_stretch(cache, hour * seconds_per_hour, kept.offset.offset_seconds);
+                }
+                cache.last_hour = hour;
+                cache.last = kept.offset;
+                cache.has_last = true;
+            }
+            offset = cache.last;
         }
-        if (cache.last.fixed) {
-            const int64_t local = when + cache.last.offset_seconds;
+        if (offset.fixed) {
+            const int64_t local = when + offset.offset_seconds;
             const int64_t days = floor_divide(local, seconds_per_day);
             const int64_t of_day = local - days * seconds_per_day;
             const CivilDate date = civil_from_days(days);
@@ -280,6 +322,11 @@ LocalTime local_time_of(LocalTimeCache& cache, int64_t when)
             return result;
         }
     }
+    return uncached_local_time(when);
+}
+
+LocalTime uncached_local_time(int64_t when)
+{
     struct tm broken {};
     if (!host_local_time(when, broken)) {
         LocalTime unknown;

@@ -59,8 +59,9 @@ struct StatusQuery {
 // Answers the queries as query_file_status answers each when the names are
 // asked one after another in this order; the lookups follow the same one order
 // for each name, and only the host calls are made differently: the status calls
-// of many names are made at once, on threads of this layer's own, which are
-// never seen outside it; to the rest of the program the run stays one thread.
+// of many names are made at once, on threads of this layer's own, which also
+// take the local times of what they find and are never seen outside it; to the
+// rest of the program the run stays one thread.
 // Under a limit on the process's memory it makes no thread. Everything is asked
 // before this returns. When memory runs short, the queries from some point on
 // are left unanswered, to be asked one by one.

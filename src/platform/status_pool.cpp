@@ -5,22 +5,25 @@
 // the caller take in turn, so a slow call on one thread (a network file system's
 // round trip) holds up nobody else.
 #include "platform/status_pool.h"
+#include "platform/local_time.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #ifdef XFERTIME_STATUS_DELAY_HOOK
 #include <cstdlib>
-#include <time.h>
 #endif
 
 namespace {
@@ -41,6 +44,59 @@ constexpr unsigned most_threads = 16;
 // core: a '-p' window of 23 names is then asked in one round trip.
 constexpr unsigned most_threads_on_slow_host = 32;
 
+#ifdef XFERTIME_STATUS_DELAY_HOOK
+// The tests' slow host: XFERTIME_TEST_STATUS_DELAY_US microseconds added to
+// every status call.
+void wait_as_a_slow_host()
+{
+    static const long delay = [] {
+        const char* text = std::getenv("XFERTIME_TEST_STATUS_DELAY_US");
+        return text != nullptr ? std::atol(text) : 0L;
+    }();
+    if (delay <= 0)
+        return;
+    struct timespec pause {};
+    pause.tv_sec = delay / 1000000;
+    pause.tv_nsec = (delay % 1000000) * 1000;
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+}
+#endif
+
+// The local times of the calling thread's calls. Each of the pool's threads
+// has a cache of its own, made on the calling thread from this one's zone, so
+// that a thread never allocates: its first allocation would give it an arena of
+// the C library's own, some hundreds of KiB more for each thread.
+LocalTimeCache& callers_time_cache()
+{
+    static LocalTimeCache cache;
+    return cache;
+}
+
+// stat_path_status with the local time taken through `cache`. The zone is read
+// on the calling thread before any thread is made, so a conversion here reads
+// no file; one that could not read it is left to localtime_r, which gives the
+// same, since the calls of a batch must not throw.
+void stat_with(PathStatus& entry, LocalTimeCache& cache)
+{
+#ifdef XFERTIME_STATUS_DELAY_HOOK
+    wait_as_a_slow_host();
+#endif
+    struct stat st {};
+    entry.found = stat(entry.path, &st) == 0;
+    if (!entry.found)
+        return;
+    entry.is_directory = S_ISDIR(st.st_mode);
+    entry.size = st.st_size;
+    if (entry.is_directory)
+        return;
+    try {
+        entry.changed = local_time_of(cache, st.st_mtim.tv_sec);
+    } catch (const std::bad_alloc&) {
+        entry.changed = uncached_local_time(st.st_mtim.tv_sec);
+    }
+}
+
 struct Pool {
     std::mutex lock;
     std::condition_variable batch_ready;
@@ -53,6 +109,7 @@ struct Pool {
     unsigned busy = 0; // threads working on the current batch
     std::atomic<size_t> next_slice{0};
     std::vector<std::thread> workers;
+    std::deque<LocalTimeCache> caches; // one for each thread
 
     Pool() = default;
     Pool(const Pool&) = delete;
@@ -61,7 +118,7 @@ struct Pool {
 };
 
 // Takes slices of the batch until none is left.
-void work_on(Pool& pool, std::vector<PathStatus>& batch, size_t slice)
+void work_on(Pool& pool, std::vector<PathStatus>& batch, size_t slice, LocalTimeCache& cache)
 {
     const size_t count = batch.size();
     for (;;) {
@@ -71,12 +128,12 @@ void work_on(Pool& pool, std::vector<PathStatus>& batch, size_t slice)
         const size_t end = std::min(count, first + slice);
         for (size_t i = first; i < end; ++i) {
             if (batch[i].path != nullptr)
-                stat_path_status(batch[i]);
+                stat_with(batch[i], cache);
         }
     }
 }
 
-void serve(Pool& pool)
+void serve(Pool& pool, LocalTimeCache& cache)
 {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> held(pool.lock);
@@ -92,7 +149,7 @@ void serve(Pool& pool)
         const size_t slice = pool.batch_slice;
         ++pool.busy;
         held.unlock();
-        work_on(pool, batch, slice);
+        work_on(pool, batch, slice, cache);
         held.lock();
         if (--pool.busy == 0)
             pool.batch_done.notify_one();
@@ -140,9 +197,18 @@ void add_threads(Pool& pool, unsigned wanted)
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     try {
+        LocalTimeCache& callers = callers_time_cache();
+        if (!callers.zone.read)
+            read_zone_changes(callers.zone);
+        // The C library reads its own zone at its first conversion, allocating.
+        tzset();
         pool.workers.reserve(wanted);
         while (pool.threads < wanted) {
-            pool.workers.emplace_back(serve, std::ref(pool));
+            if (pool.caches.size() == pool.threads) {
+                LocalTimeCache& own = pool.caches.emplace_back();
+                own.zone = callers.zone;
+            }
+            pool.workers.emplace_back(serve, std::ref(pool), std::ref(pool.caches[pool.threads]));
             ++pool.threads;
         }
     } catch (const std::exception&) {
@@ -171,7 +237,7 @@ void stat_here(std::vector<PathStatus>& paths, size_t first = 0)
 {
     for (size_t i = first; i < paths.size(); ++i) {
         if (paths[i].path != nullptr)
-            stat_path_status(paths[i]);
+            stat_with(paths[i], callers_time_cache());
     }
 }
 
@@ -255,7 +321,7 @@ bool start_sharing(std::vector<PathStatus>& paths, size_t first)
 void finish_sharing(std::vector<PathStatus>& paths)
 {
     Pool& pool = shared_pool();
-    work_on(pool, paths, current_slice_length());
+    work_on(pool, paths, current_slice_length(), callers_time_cache());
     // None that wakes later takes this batch.
     std::unique_lock<std::mutex> held(pool.lock);
     pool.batch = nullptr;
@@ -263,39 +329,12 @@ void finish_sharing(std::vector<PathStatus>& paths)
     started_batch() = nullptr;
 }
 
-#ifdef XFERTIME_STATUS_DELAY_HOOK
-// The tests' slow host: XFERTIME_TEST_STATUS_DELAY_US microseconds added to
-// every status call.
-void wait_as_a_slow_host()
-{
-    static const long delay = [] {
-        const char* text = std::getenv("XFERTIME_TEST_STATUS_DELAY_US");
-        return text != nullptr ? std::atol(text) : 0L;
-    }();
-    if (delay <= 0)
-        return;
-    struct timespec pause {};
-    pause.tv_sec = delay / 1000000;
-    pause.tv_nsec = (delay % 1000000) * 1000;
-    while (nanosleep(&pause, &pause) != 0) {
-    }
-}
-#endif
 
 } // namespace
 
 void stat_path_status(PathStatus& entry)
 {
-#ifdef XFERTIME_STATUS_DELAY_HOOK
-    wait_as_a_slow_host();
-#endif
-    struct stat st {};
-    entry.found = stat(entry.path, &st) == 0;
-    if (!entry.found)
-        return;
-    entry.is_directory = S_ISDIR(st.st_mode);
-    entry.size = st.st_size;
-    entry.changed = st.st_mtim.tv_sec;
+    stat_with(entry, callers_time_cache());
 }
 
 void start_stat_paths(std::vector<PathStatus>& paths)

@@ -1,7 +1,10 @@
 // Status calls for many host paths at once, spread over a few threads of the
-// platform layer's own. Only the calls themselves run there: every decision
-// about which path to ask for is made on the calling thread.
+// platform layer's own. Only the calls themselves, and the local times of the
+// files they find, run there: every decision about which path to ask for is
+// made on the calling thread.
 #pragma once
+
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,11 +14,14 @@ struct PathStatus {
     bool found = false;
     bool is_directory = false;
     int64_t size = 0;
-    int64_t changed = 0; // last change, seconds since 1970 UTC
+    LocalTime changed; // a found file's last change; left as it was for a directory
 };
 
 // Asks the host for the status of `entry.path` (which must not be nullptr),
-// following symbolic links, and fills in the rest of the entry.
+// following symbolic links, and fills in the rest of the entry. The local time
+// is taken on the thread that makes the call, through a cache of local_time_of
+// of that thread's own, so that the threads of a batch convert the times of
+// the names they ask and the caller only copies the answers.
 void stat_path_status(PathStatus& entry);
 
 // Asks the host for the status of each entry's path, following symbolic links,

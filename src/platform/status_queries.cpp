@@ -1,8 +1,8 @@
 // Status queries: the one order in which a name is looked for, asked for one
 // name at a time or for many at once.
+#include "dos/dos.h"
 #include "platform/dos_paths.h"
 #include "platform/directory_cache.h"
-#include "platform/local_time.h"
 #include "platform/platform.h"
 #include "platform/status_pool.h"
 
@@ -31,11 +31,17 @@ void ask(NameLookup& lookup, Reading reading, const std::string& host_path)
     lookup.asked.path = host_path.c_str();
 }
 
+// Names holding '*' or '?' are never found, and "" names nothing.
+bool may_be_found(const std::string& name)
+{
+    return !name.empty() && !holds_wildcard(name);
+}
+
 void begin_lookup(NameLookup& lookup, const std::string& name)
 {
     lookup.name = &name;
     lookup.asked = PathStatus{};
-    if (name.empty() || name.find_first_of("*?") != std::string::npos) {
+    if (!may_be_found(name)) {
         lookup.reading = Reading::none_left; // never found
         return;
     }
@@ -51,7 +57,9 @@ void begin_lookup(NameLookup& lookup, const std::string& name)
 // once the run has waited for a key, the DOS reading made again over the
 // directories on its way read anew, since a spelling kept from before the wait
 // may name an entry gone or renamed. The readings read directories; the host
-// calls that ask for the paths are the caller's.
+// calls that ask for the paths are the caller's. A batch takes the end of a
+// lookup found as typed from the first round's answer, before any lookup is
+// begun (take_first_answers): it is the end this gives.
 void next_reading(NameLookup& lookup)
 {
     const std::string& name = *lookup.name;
@@ -81,16 +89,10 @@ void next_reading(NameLookup& lookup)
     }
 }
 
-LocalTimeCache& local_time_cache()
+// What a host answer says of an entry; it is the status of a lookup once that
+// has ended.
+FileStatus status_of(const PathStatus& answer)
 {
-    static LocalTimeCache cache;
-    return cache;
-}
-
-// What an ended lookup found.
-FileStatus status_of(const NameLookup& lookup)
-{
-    const PathStatus& answer = lookup.asked;
     FileStatus status;
     if (!answer.found)
         return status;
@@ -98,7 +100,7 @@ FileStatus status_of(const NameLookup& lookup)
     status.is_directory = answer.is_directory;
     if (!status.is_directory) {
         status.size = answer.size;
-        status.changed = local_time_of(local_time_cache(), answer.changed);
+        status.changed = answer.changed;
     }
     return status;
 }
@@ -113,17 +115,19 @@ FileStatus query_file_status(const std::string& name)
         stat_path_status(lookup.asked);
         next_reading(lookup);
     }
-    return status_of(lookup);
+    return status_of(lookup.asked);
 }
 
-// The lookups of a batch of queries started ahead of their answers. The first
-// round of host calls (every name as typed) may still run on the pool's threads;
-// the rounds after it run in finish_file_statuses.
+// A batch of queries started ahead of their answers. The first round of host
+// calls asks every name as typed, in the queries' order, and may still run on
+// the pool's threads; a name found so is answered from its call alone. Only the
+// lookups of the names it missed go on, in rounds, in finish_file_statuses.
 struct StatusRounds {
     std::vector<StatusQuery*> queries;
-    std::vector<NameLookup> lookups;
     std::vector<PathStatus> asked;
     bool first_round_started = false;
+    std::vector<NameLookup> lookups; // the names still looked for after the first round
+    std::vector<size_t> looked_up;   // which query each of them answers
 
     StatusRounds() = default;
     StatusRounds(const StatusRounds&) = delete;
@@ -173,6 +177,60 @@ size_t take_answers(StatusRounds& rounds, size_t carried)
     return carried;
 }
 
+// Leaves the queries from `first` on unanswered, to be asked one by one.
+void leave_unanswered(StatusRounds& rounds, size_t first)
+{
+    for (size_t i = first; i < rounds.queries.size(); ++i)
+        rounds.queries[i]->answered = false;
+}
+
+// Answers the queries the first round has ended, in order, and begins the
+// lookups of the others with that round's answer; returns how many of those
+// are carried on (fewer when memory ran short).
+size_t take_first_answers(StatusRounds& rounds)
+{
+    const size_t count = rounds.queries.size();
+    size_t open = 0;
+    size_t first_open = count;
+    for (size_t i = 0; i < count; ++i) {
+        // Found as typed, or a name never found (begin_lookup): the lookup ends here.
+        const PathStatus& answer = rounds.asked[i];
+        if (answer.found || answer.path == nullptr) {
+            rounds.queries[i]->status = status_of(answer);
+            rounds.queries[i]->answered = true;
+        } else {
+            first_open = open++ == 0 ? i : first_open;
+        }
+    }
+    if (open == 0)
+        return 0;
+    try {
+        rounds.lookups.resize(open);
+        rounds.looked_up.resize(open);
+    } catch (const std::bad_alloc&) {
+        leave_unanswered(rounds, first_open);
+        return 0;
+    }
+    size_t i = 0;
+    try {
+        for (size_t query = first_open; i < open; ++query) {
+            if (rounds.queries[query]->answered)
+                continue;
+            NameLookup& begun = rounds.lookups[i];
+            rounds.looked_up[i] = query;
+            begun.name = rounds.queries[query]->name;
+            begun.reading = Reading::as_typed;
+            begun.asked = rounds.asked[query];
+            next_reading(begun);
+            ++i;
+        }
+    } catch (const std::bad_alloc&) {
+        leave_unanswered(rounds, rounds.looked_up[i]);
+        return i;
+    }
+    return open;
+}
+
 } // namespace
 
 void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead& ahead)
@@ -183,20 +241,19 @@ void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead
     try {
         auto rounds = std::make_shared<StatusRounds>();
         rounds->queries = queries;
-        rounds->lookups.resize(queries.size());
-        rounds->asked.reserve(queries.size());
-        for (size_t i = 0; i < queries.size(); ++i)
-            begin_lookup(rounds->lookups[i], *queries[i]->name);
-        gather_open(*rounds, rounds->lookups.size());
+        rounds->asked.resize(queries.size());
+        for (size_t i = 0; i < queries.size(); ++i) {
+            const std::string& name = *queries[i]->name;
+            if (may_be_found(name))
+                rounds->asked[i].path = name.c_str();
+        }
         ahead.rounds = std::move(rounds);
     } catch (const std::bad_alloc&) {
         // None is answered: the caller asks them one by one.
         return;
     }
-    if (!ahead.rounds->asked.empty()) {
-        start_stat_paths(ahead.rounds->asked);
-        ahead.rounds->first_round_started = true;
-    }
+    start_stat_paths(ahead.rounds->asked);
+    ahead.rounds->first_round_started = true;
 }
 
 void finish_file_statuses(StatusesAhead& ahead)
@@ -204,29 +261,32 @@ void finish_file_statuses(StatusesAhead& ahead)
     if (ahead.rounds == nullptr)
         return;
     StatusRounds& rounds = *ahead.rounds;
+    finish_stat_paths(rounds.asked);
+    rounds.first_round_started = false;
     // The lookups still carried on here: the first `carried`. Each round asks
     // the host for every open lookup's reading at once, then moves each on to
     // its next reading, in order, on this thread.
-    size_t carried = rounds.lookups.size();
-    if (rounds.first_round_started) {
-        finish_stat_paths(rounds.asked);
-        rounds.first_round_started = false;
-        carried = take_answers(rounds, carried);
-    }
+    size_t carried = take_first_answers(rounds);
     try {
-        for (;;) {
+        while (carried > 0) {
             gather_open(rounds, carried);
             if (rounds.asked.empty())
                 break;
             stat_paths(rounds.asked);
-            carried = take_answers(rounds, carried);
-        }
-        for (size_t i = 0; i < carried; ++i) {
-            rounds.queries[i]->status = status_of(rounds.lookups[i]);
-            rounds.queries[i]->answered = true;
+            const size_t still = take_answers(rounds, carried);
+            if (still < carried)
+                leave_unanswered(rounds, rounds.looked_up[still]);
+            carried = still;
         }
     } catch (const std::bad_alloc&) {
-        // None is marked answered but those before memory ran short.
+        // The names still looked for are asked alone, from the first of them on.
+        leave_unanswered(rounds, rounds.looked_up[0]);
+        carried = 0;
+    }
+    for (size_t i = 0; i < carried; ++i) {
+        StatusQuery& query = *rounds.queries[rounds.looked_up[i]];
+        query.status = status_of(rounds.lookups[i].asked);
+        query.answered = true;
     }
     ahead.rounds.reset();
 }

@@ -158,15 +158,15 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
         std::memset(at, ' ', 8 + 2 + 6);
         at += 8 + 2 + 6;
     } else {
-        at = put_decimal(at, changed.month + 1, 2);
+        at = put_two_columns(at, changed.month + 1, 1);
         *at++ = '-';
-        at = put_decimal(at, changed.day, 2, 2);
+        at = put_two_columns(at, changed.day, 2);
         *at++ = '-';
-        at = put_decimal(at, year, 2, 2);
+        at = put_two_columns(at, year, 2);
         at = put_text(at, "  ");
-        at = put_decimal(at, hour, 2);
+        at = put_two_columns(at, hour, 1);
         *at++ = ':';
-        at = put_decimal(at, changed.minute, 2, 2);
+        at = put_two_columns(at, changed.minute, 2);
         *at++ = half;
     }
     at = put_text(at, "   ");

@@ -90,6 +90,19 @@ void append_decimal(std::string& text, int64_t value, int width, int digits)
     put_layout(text.data() + at, layout);
 }
 
+char* put_two_columns(char* at, int64_t value, int digits)
+{
+    if (value < 0 || value > 99)
+        return put_decimal(at, value, 2, digits);
+    if (value >= 10 || digits >= 2) {
+        std::memcpy(at, digit_pairs + value * 2, 2);
+    } else {
+        at[0] = ' ';
+        at[1] = static_cast<char>('0' + value);
+    }
+    return at + 2;
+}
+
 char* put_text(char* at, std::string_view text)
 {
     std::memcpy(at, text.data(), text.size());
@@ -100,7 +113,7 @@ char* put_entry_time(char* at, const FileTime& time)
 {
     at = put_decimal(at, time.minutes, 3);
     at = put_text(at, " minutes, ");
-    at = put_decimal(at, time.seconds, 2);
+    at = put_two_columns(at, time.seconds, 1);
     return put_text(at, " seconds.\n");
 }
 

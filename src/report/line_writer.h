@@ -25,6 +25,10 @@ void append_entry_time(std::string& text, const FileTime& time);
 constexpr size_t longest_decimal = 20;
 char* put_decimal(char* at, int64_t value, int width = 0, int digits = 1);
 char* put_text(char* at, std::string_view text);
+// put_decimal with `width` 2 and `digits` 1 or 2, as the dates, the clock
+// times and the seconds of the reports are printed: a value of 0 to 99 is
+// taken whole from a table of digit pairs, any other is left to put_decimal.
+char* put_two_columns(char* at, int64_t value, int digits);
 // At most longest_entry_time bytes.
 constexpr size_t longest_entry_time = 2 * (longest_decimal + 1) + 20;
 char* put_entry_time(char* at, const FileTime& time);

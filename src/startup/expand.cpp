@@ -95,7 +95,7 @@ ArgumentPlan plan_pattern(const std::string& pattern)
 
 bool is_wildcard_pattern(const std::string& argument)
 {
-    return argument.find_first_of("*?") != std::string::npos && !slash_starts_option(argument);
+    return holds_wildcard(argument) && !slash_starts_option(argument);
 }
 
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)

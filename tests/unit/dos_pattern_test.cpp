@@ -68,6 +68,23 @@ TEST(MatchesDosPattern, BaseAndExtensionRules)
 // A wildcard in a directory component is DOS's "path not found": the pattern
 // stays as typed. The directory part "C:/" names the host's root, which always
 // has entries that '*.*' would match, so a search that went ahead would show.
+TEST(HoldsWildcard, FindsEitherWildcardAnywhereInTheBytes)
+{
+    struct Row {
+        std::string text;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"", false},           {"readme.txt", false},   {"*", true},
+        {"?", true},           {"file0000001.tx?", true}, {std::string("a\0*", 3), true},
+        {"dir/*.c", true},     {"\xe9t\xe9.txt", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(holds_wildcard(row.text), row.holds);
+    }
+}
+
 TEST(ExpandArguments, WildcardInDirectoryComponentMatchesNothing)
 {
     static const char* const patterns[] = {"C:/*\\*.*", "C:/*/*.*", "C:/*:*.*"};

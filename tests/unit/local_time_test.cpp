@@ -1,6 +1,7 @@
-// The local times the listing shows come from offsets cached by hour; in every
-// zone they must be what localtime_r gives for the very same time, through the
-// hours around both changes of offset of a year, leap seconds and before 1970.
+// The local times the listing shows come from offsets cached by hour and by
+// stretch between changes; in every zone they must be what localtime_r gives
+// for the very same time, through the hours around both changes of offset of a
+// year, leap seconds and before 1970.
 #include "platform/local_time.h"
 
 #include <gtest/gtest.h>
@@ -122,12 +123,17 @@ TEST_P(HourCache, AgreesWithLocaltimeAroundEachChangeOfOffset)
     for (const int year : {2024, 1969, 1950}) {
         SCOPED_TRACE("year " + std::to_string(year));
         LocalTimeCache cache;
+        LocalTimeCache backwards;
         for (const time_t change : offset_changes(year)) {
             // Every minute of the two hours either side, and the seconds at the change.
             for (time_t t = change - 7200; t <= change + 7200; t += 60)
                 expect_as_localtime(cache, t);
             for (time_t t = change - 2; t <= change + 2; ++t)
                 expect_as_localtime(cache, t);
+            // Asked from the far side too: a stretch of one offset ends or
+            // begins at the change, which may lie inside an hour.
+            for (time_t t = change + 7200; t >= change - 7200; t -= 60)
+                expect_as_localtime(backwards, t);
         }
     }
 }

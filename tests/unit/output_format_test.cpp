@@ -81,6 +81,19 @@ TEST(AppendDecimal, MatchesPrintfOverWidthsDigitsAndEdges)
     }
 }
 
+TEST(PutTwoColumns, MatchesPrintfInAndOutsideTheTable)
+{
+    static const int64_t values[] = {0, 1, 9, 10, 59, 99, 100, 123, -1, -42, largest, smallest};
+    for (const int64_t value : values) {
+        for (const int digits : {1, 2}) {
+            SCOPED_TRACE(std::to_string(value) + " digits " + std::to_string(digits));
+            char field[32];
+            const char* end = put_two_columns(field, value, digits);
+            EXPECT_EQ(std::string(field, static_cast<size_t>(end - field)), printf_decimal(value, 2, digits));
+        }
+    }
+}
+
 TEST(AppendDecimal, AppendsAfterWhatTheTextHolds)
 {
     std::string text = "File size ";
