@@ -76,8 +76,18 @@ CachedDirectory read_host_directory(const std::string& path)
     {
         const std::vector<uint32_t> positions = name_order(read);
         result.entries.reserve(read.size());
-        for (const uint32_t position : positions)
-            result.entries.push_back(std::move(read[position]));
+        // The entries are taken in name order, scattered over the blocks as the
+        // host returned them: each is asked of the memory some entries ahead,
+        // so that the waits for them overlap rather than follow each other.
+        constexpr size_t ahead = 16;
+        for (size_t k = 0; k < positions.size(); ++k) {
+            if (k + ahead < positions.size()) {
+                const auto* coming = reinterpret_cast<const char*>(&read[positions[k + ahead]]);
+                __builtin_prefetch(coming, 1);
+                __builtin_prefetch(coming + sizeof(DirectoryEntry) - 1, 1);
+            }
+            result.entries.push_back(std::move(read[positions[k]]));
+        }
     }
     read.clear();
     result.readable = true;
