@@ -247,6 +247,21 @@ def case_key(label, kind, size, baud, delay_ms):
     return "%s/%s/%d/%s/%g" % (label, kind, size, baud, delay_ms)
 
 
+def measure_case(case, path, work):
+    """One transfer of the case's file through the relay, with a time limit
+    scaled to what it should take."""
+    label, _, _, baud, delay_ms = case
+    sender, receiver = next((sender, receiver) for name, _, sender, receiver, _ in TRANSFERS if name == label)
+    return timed_transfer(sender, receiver, path, baud, delay_ms / 1000.0, 60 + 2 * rough_seconds(*case), work)
+
+
+def save_measured(path, measured):
+    """Writes the figures so far, whole or not at all."""
+    with open(path + ".new", "w") as out:
+        json.dump(measured, out, indent=1, sort_keys=True)
+    os.replace(path + ".new", path)
+
+
 def planned_cases(quick):
     """Every transfer of the matrix, and those left out as too long."""
     cases, skipped = [], []
@@ -425,42 +440,27 @@ def main():
         ensure_debian_packages()
         work = tempfile.mkdtemp(prefix="xfertime-accuracy-")
         files = {(kind, size): make_file(work, kind, size) for kind in ("random", "text") for size in SIZES}
-        transfer_of = {label: (sender, receiver) for label, _, sender, receiver, _ in TRANSFERS}
         with ProcessPoolExecutor(max_workers=arguments.parallel) as pool:
-            jobs = {}
-            for case in missing:
-                label, kind, size, baud, delay_ms = case
-                sender, receiver = transfer_of[label]
-                timeout = 60 + 2 * rough_seconds(*case)
-                jobs[pool.submit(timed_transfer, sender, receiver, files[(kind, size)], baud,
-                                 delay_ms / 1000.0, timeout, work)] = case
+            jobs = {pool.submit(measure_case, case, files[(case[1], case[2])], work): case for case in missing}
             for job in as_completed(jobs):
                 case = jobs[job]
                 measured[case_key(*case)] = job.result()
                 print("measured %-32s %s" % (case_key(*case), measured[case_key(*case)]), file=sys.stderr,
                       flush=True)
                 if arguments.save:
-                    with open(arguments.save + ".new", "w") as out:
-                        json.dump(measured, out, indent=1, sort_keys=True)
-                    os.replace(arguments.save + ".new", arguments.save)
+                    save_measured(arguments.save, measured)
         shutil.rmtree(work, ignore_errors=True)
     controls = [] if arguments.no_control or arguments.only else CONTROLS
     alone = [case for case in controls if "alone " + case_key(*case) not in measured]
     if alone and not arguments.report_only:
         work = tempfile.mkdtemp(prefix="xfertime-accuracy-")
-        transfer_of = {label: (sender, receiver) for label, _, sender, receiver, _ in TRANSFERS}
         for case in alone:
-            label, kind, size, baud, delay_ms = case
-            path = make_file(work, kind, size)
-            sender, receiver = transfer_of[label]
-            measured["alone " + case_key(*case)] = timed_transfer(sender, receiver, path, baud, delay_ms / 1000.0,
-                                                                  60 + 2 * rough_seconds(*case), work)
+            path = make_file(work, case[1], case[2])
+            measured["alone " + case_key(*case)] = measure_case(case, path, work)
             print("alone %s %s" % (case_key(*case), measured["alone " + case_key(*case)]), file=sys.stderr,
                   flush=True)
             if arguments.save:
-                with open(arguments.save + ".new", "w") as out:
-                    json.dump(measured, out, indent=1, sort_keys=True)
-                os.replace(arguments.save + ".new", arguments.save)
+                save_measured(arguments.save, measured)
         shutil.rmtree(work, ignore_errors=True)
     if arguments.measure_only:
         return 0

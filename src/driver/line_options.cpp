@@ -115,7 +115,6 @@ bool read_framing(const std::string& value, LineFraming& framing)
 
 std::string check_line_options(const std::vector<Argument>& arguments)
 {
-    const Protocol protocol = chosen_protocol(arguments);
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i].text;
         const LineOptionKind kind = line_option_kind(argument);
@@ -133,7 +132,8 @@ std::string check_line_options(const std::vector<Argument>& arguments)
         if (!read_framing(value, framing))
             return argument + ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2"
                               " (such as 8N1)";
-        if (framing.data_bits == 7 && protocol != Protocol::kermit)
+        // The protocol is looked for only then: most runs give no framing.
+        if (framing.data_bits == 7 && chosen_protocol(arguments) != Protocol::kermit)
             return argument + ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
     }
     return std::string();

@@ -27,6 +27,14 @@ struct SerialLine {
     int64_t round_trip_microseconds = 0;
 };
 
+// The line of a run without line options: the fixed model at `baud`.
+inline SerialLine fixed_model_line(int baud)
+{
+    SerialLine line;
+    line.baud = baud;
+    return line;
+}
+
 // A start bit, the data bits, a parity bit unless there is none, the stop bits.
 int bits_per_character(const LineFraming& framing);
 

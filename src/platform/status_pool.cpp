@@ -241,10 +241,11 @@ void stat_here(std::vector<PathStatus>& paths, size_t first = 0)
     }
 }
 
-size_t calls_in(const std::vector<PathStatus>& paths)
+// The calls the paths from `first` on ask for: an entry without a path asks none.
+size_t calls_in(const std::vector<PathStatus>& paths, size_t first = 0)
 {
-    return static_cast<size_t>(
-        std::count_if(paths.begin(), paths.end(), [](const PathStatus& entry) { return entry.path != nullptr; }));
+    return static_cast<size_t>(std::count_if(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end(),
+                                             [](const PathStatus& entry) { return entry.path != nullptr; }));
 }
 
 // Whether a call of the run has taken longer than slow_call. Only the calling
@@ -261,12 +262,6 @@ std::vector<PathStatus>*& started_batch()
 {
     static std::vector<PathStatus>* started = nullptr;
     return started;
-}
-
-size_t calls_in_from(const std::vector<PathStatus>& paths, size_t first)
-{
-    return static_cast<size_t>(std::count_if(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end(),
-                                             [](const PathStatus& entry) { return entry.path != nullptr; }));
 }
 
 // Until the host has proven slow, the first call of each batch is made here and
@@ -329,7 +324,6 @@ void finish_sharing(std::vector<PathStatus>& paths)
     started_batch() = nullptr;
 }
 
-
 } // namespace
 
 void stat_path_status(PathStatus& entry)
@@ -356,7 +350,7 @@ void finish_stat_paths(std::vector<PathStatus>& paths)
     // A small batch goes to the threads only when its first call, or one
     // before it, has proven the host slow.
     const size_t first = first_call_timed(paths);
-    if (shared_at_once(calls) && calls_in_from(paths, first) >= 2 && start_sharing(paths, first)) {
+    if (shared_at_once(calls) && calls_in(paths, first) >= 2 && start_sharing(paths, first)) {
         finish_sharing(paths);
         return;
     }

@@ -111,9 +111,7 @@ NameFields split_file_name(const std::string& argument)
 bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
                      RunTotals& totals, FileTime& time, Output& out)
 {
-    SerialLine fixed;
-    fixed.baud = baud;
-    return list_file_entry(argument, status, protocol, fixed, totals, time, out);
+    return list_file_entry(argument, status, protocol, fixed_model_line(baud), totals, time, out);
 }
 
 bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol,

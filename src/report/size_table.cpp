@@ -24,9 +24,7 @@ bool read_size(const std::string& argument, int64_t& size)
 
 bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out)
 {
-    SerialLine fixed;
-    fixed.baud = baud;
-    return list_size_entry(argument, protocol, fixed, totals, out);
+    return list_size_entry(argument, protocol, fixed_model_line(baud), totals, out);
 }
 
 bool list_size_entry(const std::string& argument, Protocol protocol, const SerialLine& serial_line,

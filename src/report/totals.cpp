@@ -58,9 +58,7 @@ void append_milliseconds(std::string& text, int64_t microseconds)
 
 void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out)
 {
-    SerialLine fixed;
-    fixed.baud = baud;
-    print_totals(totals, protocol, fixed, out);
+    print_totals(totals, protocol, fixed_model_line(baud), out);
 }
 
 void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, Output& out)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,8 @@ TEST(OutOfMemory, WhileExpandingEndsWithTheMessageAndNeverWithARerun)
     // times the memory the program starts in.
     std::vector<PlannedFile> files;
     for (int number = 0; number < 30000; ++number) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%05d", number);
-        files.push_back({name + std::string(200, 'x') + ".txt", number % 5000, utc_time(2001, 2, 3, 4, 5)});
+        files.push_back({formatted_name("%05d", number) + std::string(200, 'x') + ".txt", number % 5000,
+                         utc_time(2001, 2, 3, 4, 5)});
     }
     make_tree(dir, {}, files);
 

@@ -377,11 +377,16 @@ void make_tree(const ScratchDirectory& root, const std::vector<std::string>& dir
     }
 }
 
+std::string formatted_name(const char* format, int number)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, format, number);
+    return name;
+}
+
 std::string numbered_name(int number)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%02d", number);
-    return name;
+    return formatted_name("F%02d", number);
 }
 
 std::vector<std::string> make_numbered_files(const std::string& root, int count, const std::set<int>& missing,

@@ -46,6 +46,9 @@ struct PlannedLink {
 void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
                const std::vector<PlannedFile>& files, const std::vector<PlannedLink>& links = {});
 
+// A name made by one printf conversion of `number` ("f%04d.txt").
+std::string formatted_name(const char* format, int number);
+
 // Numbered files for paging: F01, F02, ... in the order of their numbers.
 std::string numbered_name(int number);
 

@@ -7,18 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 const std::string slow_environment = "XFERTIME_TEST_STATUS_DELAY_US=1500";
-
-std::string file_name(const char* format, int number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, format, number);
-    return name;
-}
 
 // 1,100 files: more than a batch the host is always asked on many threads for,
 // with sizes and times that differ from name to name; and a directory.
@@ -26,7 +17,7 @@ void make_files(const ScratchDirectory& root)
 {
     std::vector<PlannedFile> files;
     for (int i = 0; i < 1100; ++i)
-        files.push_back({file_name("s%04d.dat", i), (static_cast<int64_t>(i) * 4099) % 900000,
+        files.push_back({formatted_name("s%04d.dat", i), (static_cast<int64_t>(i) * 4099) % 900000,
                          utc_time(2023, 1, 1, 0, 0) + static_cast<time_t>(i) * 86413});
     make_tree(root, {"old.dir"}, files);
 }
@@ -45,7 +36,7 @@ TEST(SlowHost, BatchesOnManyThreadsPrintWhatAFastHostPrints)
     // calls), one missing, one a directory: a batch small enough to be timed.
     std::vector<std::string> typed = {"-s"};
     for (int i = 0; i < 60; ++i)
-        typed.push_back(file_name(i % 2 == 0 ? "s%04d.dat" : "S%04d.DAT", i * 17));
+        typed.push_back(formatted_name(i % 2 == 0 ? "s%04d.dat" : "S%04d.DAT", i * 17));
     typed.insert(typed.end(), {"gone.dat", "OLD.DIR", "s0003.dat"});
     const SlowRow rows[] = {
         {"pattern", {"-s", "*.*"}, ""},
@@ -79,7 +70,7 @@ TEST(SlowHost, PagedRunOnASlowHostAsksNothingPastThePrompt)
     // Two pages: one prompt, one key.
     request.arguments = {"-p"};
     for (int i = 0; i < 40; ++i)
-        request.arguments.push_back(file_name("s%04d.dat", i));
+        request.arguments.push_back(formatted_name("s%04d.dat", i));
     request.program = XFERTIME_SLOW_HOST_BINARY;
     request.environment.push_back(slow_environment);
     request.time_limit_seconds = 120;

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -33,13 +32,6 @@ size_t count_lines(const std::string& text)
     return lines;
 }
 
-std::string file_name(const char* format, int number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, format, number);
-    return name;
-}
-
 // 6,000 files (more than one window of names asked together) with sizes and
 // times that differ from name to name, across both changes of offset of 2024
 // in the run's zone; and a directory among them.
@@ -48,7 +40,7 @@ void make_many_files(const ScratchDirectory& root)
     std::vector<PlannedFile> files;
     for (int i = 0; i < 6000; ++i) {
         const time_t changed = utc_time(2024, 1, 1, 0, 0) + static_cast<time_t>(i) * 5227;
-        files.push_back({file_name("f%04d.txt", i), (static_cast<int64_t>(i) * 7919) % 3000000, changed});
+        files.push_back({formatted_name("f%04d.txt", i), (static_cast<int64_t>(i) * 7919) % 3000000, changed});
     }
     make_tree(root, {"sub.dir"}, files);
 }
@@ -65,7 +57,7 @@ TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
     make_many_files(dir);
     std::vector<std::string> typed = {"-s"};
     for (int i = 0; i < 3000; ++i)
-        typed.push_back(file_name(i % 3 == 0 ? "f%04d.txt" : "F%04d.TXT", i)); // exact and other-case names
+        typed.push_back(formatted_name(i % 3 == 0 ? "f%04d.txt" : "F%04d.TXT", i)); // exact and other-case names
     typed.insert(typed.end(), {"missing.txt", "SUB.DIR", "f9999.txt", "F0001.TXT"});
 
     const WindowRow rows[] = {
@@ -274,7 +266,7 @@ TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
     // Enough names that, were they asked all ahead, they would be asked together.
     std::vector<PlannedFile> files;
     for (int i = 1; i <= 1200; ++i)
-        files.push_back({file_name("n%03d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
+        files.push_back({formatted_name("n%03d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
     make_tree(dir, {}, files);
 
     PipedRun run;

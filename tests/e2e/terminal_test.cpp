@@ -842,6 +842,22 @@ testing::AssertionResult copy_stopped_while_the_run_waits(TerminalRun& run, pid_
     return testing::AssertionSuccess();
 }
 
+// A bare run at its first prompt with its copy stopped, and a first SIGTERM
+// passed on to the copy, where it waits.
+testing::AssertionResult sigterm_waits_in_the_stopped_copy(TerminalRun& run, const std::string& directory,
+                                                          termios& before, pid_t& copy)
+{
+    const testing::AssertionResult at_prompt = paged_run_at_first_prompt(run, directory, Invocation::bare, before);
+    if (!at_prompt)
+        return at_prompt;
+    const testing::AssertionResult stopped = copy_stopped_while_the_run_waits(run, copy);
+    if (!stopped)
+        return stopped;
+    if (kill(run.child, SIGTERM) != 0 || !comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }))
+        return testing::AssertionFailure() << "the first SIGTERM did not reach the stopped copy";
+    return testing::AssertionSuccess();
+}
+
 // The first ending signal is passed to the stopped copy, where it waits; the
 // second of the same kind ends the first run at once, by that signal, rather
 // than leave it waiting for a copy that may never end.
@@ -850,11 +866,8 @@ TEST(Terminal, SecondEndingSignalWhileTheCopyIsStoppedEndsABareRunAtOnce)
     ScratchDirectory dir;
     TerminalRun run;
     termios before{};
-    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
     pid_t copy = -1;
-    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
-    ASSERT_EQ(kill(run.child, SIGTERM), 0);
-    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_TRUE(sigterm_waits_in_the_stopped_copy(run, dir.path, before, copy));
     ASSERT_EQ(kill(run.child, SIGTERM), 0);
     const bool ended = ended_in_time(run);
     kill(copy, SIGKILL);
@@ -871,11 +884,8 @@ TEST(Terminal, FirstOfTwoEndingSignalsDecidesHowABareRunEnds)
     ScratchDirectory dir;
     TerminalRun run;
     termios before{};
-    ASSERT_TRUE(paged_run_at_first_prompt(run, dir.path, Invocation::bare, before));
     pid_t copy = -1;
-    ASSERT_TRUE(copy_stopped_while_the_run_waits(run, copy));
-    ASSERT_EQ(kill(run.child, SIGTERM), 0);
-    ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGTERM); }));
+    ASSERT_TRUE(sigterm_waits_in_the_stopped_copy(run, dir.path, before, copy));
     ASSERT_EQ(kill(run.child, SIGUSR1), 0);
     ASSERT_TRUE(comes_true_in_time([&] { return signal_pending(copy, SIGUSR1); }));
     ASSERT_EQ(kill(copy, SIGCONT), 0);
