@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -161,16 +162,79 @@ bool comes_true_in_time(const std::function<bool()>& condition)
     return true;
 }
 
+struct ProcessStat {
+    char state = '?';
+    pid_t group = -1;
+};
+
+// A process's state letter and process group, from /proc.
+ProcessStat process_stat(pid_t process)
+{
+    ProcessStat stat;
+    FILE* stat_file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
+    if (stat_file == nullptr)
+        return stat;
+    char line[512] = {};
+    const bool read_line = std::fgets(line, sizeof line, stat_file) != nullptr;
+    std::fclose(stat_file);
+    const char* after_name = read_line ? std::strrchr(line, ')') : nullptr;
+    char state = '?';
+    int parent = 0;
+    int group = -1;
+    if (after_name != nullptr && std::sscanf(after_name, ") %c %d %d", &state, &parent, &group) == 3) {
+        stat.state = state;
+        stat.group = group;
+    }
+    return stat;
+}
+
 bool echo_is_off(int terminal)
 {
     termios settings{};
     return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) == 0;
 }
 
-// True once the program has switched echo off, that is, entered its key wait.
+// The state letter of a process: 'S' while it sleeps, 'T' while it is stopped.
+char process_state(pid_t process)
+{
+    return process_stat(process).state;
+}
+
+// Whether every process of the terminal's foreground group sleeps, as a run
+// does once it is in its wait. A key or signal that comes while a run is still
+// on its way into the wait is a case of its own: a person's comes long after.
+// (ThreadSanitizer's runtime loses a caught signal that arrives just before a
+// blocking call now and then, so the tests that type a signal key meet a run
+// that sleeps.)
+bool foreground_asleep(TerminalRun& run)
+{
+    const pid_t group = tcgetpgrp(run.master);
+    if (group <= 0)
+        return false;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return false;
+    bool any = false;
+    bool all_asleep = true;
+    while (const dirent* entry = readdir(processes)) {
+        char* end = nullptr;
+        const long process = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        const ProcessStat stat = process_stat(static_cast<pid_t>(process));
+        if (stat.group != group)
+            continue;
+        any = true;
+        all_asleep = all_asleep && stat.state == 'S';
+    }
+    closedir(processes);
+    return any && all_asleep;
+}
+
+// True once the program has switched echo off and sleeps, that is, waits for a key.
 bool waiting_for_key(TerminalRun& run)
 {
-    return comes_true_in_time([&] { return echo_is_off(run.slave); });
+    return comes_true_in_time([&] { return echo_is_off(run.slave) && foreground_asleep(run); });
 }
 
 bool still_running(TerminalRun& run)
@@ -575,19 +639,6 @@ std::string read_file(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The state letter of a process: 'S' while it sleeps, 'T' while it is stopped.
-char process_state(pid_t process)
-{
-    FILE* stat_file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
-    if (stat_file == nullptr)
-        return '?';
-    char line[512] = {};
-    const bool read_line = std::fgets(line, sizeof line, stat_file) != nullptr;
-    std::fclose(stat_file);
-    const char* after_name = read_line ? std::strrchr(line, ')') : nullptr;
-    return after_name != nullptr && after_name[1] == ' ' ? after_name[2] : '?';
-}
-
 // Waits for the shell to see the job stop; gives the terminal's settings as the
 // shell found them then.
 bool job_stopped(JobShell& shell, termios& found)
@@ -757,10 +808,8 @@ TEST(Terminal, CopyOfABareRunSurvivesManyStopsAtItsPrompt)
     ASSERT_EQ(shown_after(run, shown), shown);
     for (int stop = 1; stop <= 40; ++stop) {
         SCOPED_TRACE("stop " + std::to_string(stop));
+        // Both processes asleep again: a person's next Ctrl-Z comes long after fg.
         ASSERT_TRUE(waiting_for_key(run));
-        // A person's next Ctrl-Z comes long after fg has let both processes
-        // run again; the first run back asleep in its wait stands for that.
-        ASSERT_TRUE(comes_true_in_time([&] { return process_state(shell.job) == 'S'; }));
         type_keys(run, "\x1a");
         termios while_stopped{};
         ASSERT_TRUE(job_stopped(shell, while_stopped));
