@@ -5,9 +5,9 @@
 #include "text/name_order.h"
 
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -35,6 +35,11 @@ EntryKind kind_of(const struct stat& st)
     return EntryKind::other;
 }
 
+// A name as the sort sees it, in the block of names the read gathers.
+struct ReadName {
+    std::string_view name;
+};
+
 CachedDirectory read_host_directory(const std::string& path)
 {
     CachedDirectory result;
@@ -43,7 +48,12 @@ CachedDirectory read_host_directory(const std::string& path)
     if (directory == nullptr)
         return result;
     const int descriptor = dirfd(directory);
-    std::deque<DirectoryEntry> read;
+    // The names are gathered one after another in one block, their kinds
+    // beside them: a few bytes a name, where a record of its own would take
+    // forty and an allocation for every few names.
+    std::string bytes;
+    std::vector<size_t> ends;
+    std::vector<EntryKind> kinds;
     while (const dirent* entry = readdir(directory)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
@@ -66,30 +76,29 @@ CachedDirectory read_host_directory(const std::string& path)
         default:
             break;
         }
-        read.push_back({name, kind});
+        bytes.append(name);
+        ends.push_back(bytes.size());
+        kinds.push_back(kind);
     }
     closedir(directory);
-    // Gathered in blocks and moved, in name order, into a list of the exact
-    // size: a list that doubled as it grew would hold its old copy beside the
-    // new one, and moving the entries into place after the sort would walk
-    // them in the read's order, one cache miss after another, a second time.
-    {
-        const std::vector<uint32_t> positions = name_order(read);
-        result.entries.reserve(read.size());
-        // The entries are taken in name order, scattered over the blocks as the
-        // host returned them: each is asked of the memory some entries ahead,
-        // so that the waits for them overlap rather than follow each other.
-        constexpr size_t ahead = 16;
-        for (size_t k = 0; k < positions.size(); ++k) {
-            if (k + ahead < positions.size()) {
-                const auto* coming = reinterpret_cast<const char*>(&read[positions[k + ahead]]);
-                __builtin_prefetch(coming, 1);
-                __builtin_prefetch(coming + sizeof(DirectoryEntry) - 1, 1);
-            }
-            result.entries.push_back(std::move(read[positions[k]]));
-        }
+    std::vector<ReadName> names(ends.size());
+    for (size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
+        names[i].name = std::string_view(bytes).substr(begin, ends[i] - begin);
+    ends = std::vector<size_t>();
+    // Each name is copied into its entry in name order, from wherever the host
+    // returned it: the bytes of one some names ahead are asked of the memory
+    // meanwhile, so that the waits for them overlap rather than follow each other.
+    const std::vector<uint32_t> positions = name_order(names);
+    result.entries.reserve(names.size());
+    constexpr size_t ahead = 16;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        if (k + 2 * ahead < positions.size())
+            __builtin_prefetch(&names[positions[k + 2 * ahead]]);
+        if (k + ahead < positions.size())
+            __builtin_prefetch(names[positions[k + ahead]].name.data());
+        const uint32_t position = positions[k];
+        result.entries.push_back({std::string(names[position].name), kinds[position]});
     }
-    read.clear();
     result.readable = true;
     return result;
 }

@@ -6,6 +6,7 @@
 // round trip) holds up nobody else.
 #include "platform/status_pool.h"
 #include "platform/local_time.h"
+#include "platform/memory_limit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -145,6 +145,10 @@ void serve(Pool& pool, LocalTimeCache& cache)
         // A thread that wakes after the batch was finished without it has nothing to do.
         if (pool.batch == nullptr)
             continue;
+        // The threads wake one another, two each, so that waking them all is
+        // not a cost of the caller's, which has lines to print meanwhile.
+        pool.batch_ready.notify_one();
+        pool.batch_ready.notify_one();
         std::vector<PathStatus>& batch = *pool.batch;
         const size_t slice = pool.batch_slice;
         ++pool.busy;
@@ -174,16 +178,6 @@ Pool::~Pool()
     batch_ready.notify_all();
     for (std::thread& worker : workers)
         worker.join();
-}
-
-bool memory_is_limited()
-{
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        struct rlimit limit {};
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            return true;
-    }
-    return false;
 }
 
 // Adds threads until the pool has `wanted`, or as many as can be made. The
@@ -306,7 +300,7 @@ bool start_sharing(std::vector<PathStatus>& paths, size_t first)
         pool.next_slice.store(first, std::memory_order_relaxed);
         ++pool.generation;
     }
-    pool.batch_ready.notify_all();
+    pool.batch_ready.notify_one();
     started_batch() = &paths;
     return true;
 }

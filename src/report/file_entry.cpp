@@ -3,6 +3,7 @@
 #include "report/report.h"
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -83,6 +84,41 @@ std::string shown_on_terminal(const std::string& field)
     return shown;
 }
 
+// The two name fields of a name whose last component is all ASCII, written
+// straight into the line as split_file_name and shown_on_terminal would give
+// them; nullptr, writing nothing, for any other name.
+char* put_ascii_name_fields(char* at, std::string_view argument, bool to_terminal)
+{
+    size_t start = argument.size();
+    while (start > 0 && !is_separator(argument[start - 1]))
+        --start;
+    const std::string_view part = argument.substr(start);
+    if (!is_ascii(part))
+        return nullptr;
+    char* const fields = at;
+    const size_t first_dot = part.find('.');
+    const size_t name_length = std::min<size_t>(first_dot == std::string_view::npos ? part.size() : first_dot, 8);
+    std::memcpy(at, part.data(), name_length);
+    std::memset(at + name_length, ' ', 8 - name_length);
+    at += 8;
+    *at++ = ' ';
+    const size_t last_dot = part.rfind('.');
+    size_t extension_length = 0;
+    if (last_dot != std::string_view::npos && last_dot != 0) {
+        extension_length = std::min<size_t>(part.size() - last_dot - 1, 3);
+        std::memcpy(at, part.data() + last_dot + 1, extension_length);
+    }
+    std::memset(at + extension_length, ' ', 3 - extension_length);
+    at += 3;
+    if (to_terminal) {
+        for (char* c = fields; c < at; ++c) {
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+                *c = '?';
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 NameFields split_file_name(const std::string& argument)
@@ -119,11 +155,6 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
 {
     if (!status.found || status.is_directory)
         return false;
-    NameFields fields = split_file_name(argument);
-    if (out.to_terminal) {
-        fields.name = shown_on_terminal(fields.name);
-        fields.extension = shown_on_terminal(fields.extension);
-    }
     const LocalTime& changed = status.changed;
     const int hour = changed.hour % 12 == 0 ? 12 : changed.hour % 12;
     const char half = changed.hour < 12 ? 'a' : 'p';
@@ -137,17 +168,26 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     // and " %3ld minutes, %2ld seconds.\n", composed as one in a buffer of the
     // line's own and appended to the output at once.
     constexpr size_t fixed_part = 2 + (longest_decimal + 1) + 2 + 16 + 3 + longest_entry_time;
-    const size_t longest = fields.name.size() + fields.extension.size() + fixed_part;
     char on_stack[192];
+    static_assert(8 + 3 + fixed_part <= sizeof on_stack, "an ASCII name's line fits the stack buffer");
     std::string on_heap; // for a name of many zero-width characters
     char* line = on_stack;
-    if (longest > sizeof on_stack) {
-        on_heap.resize(longest);
-        line = on_heap.data();
+    char* at = put_ascii_name_fields(line, argument, out.to_terminal);
+    if (at == nullptr) {
+        NameFields fields = split_file_name(argument);
+        if (out.to_terminal) {
+            fields.name = shown_on_terminal(fields.name);
+            fields.extension = shown_on_terminal(fields.extension);
+        }
+        const size_t longest = fields.name.size() + fields.extension.size() + fixed_part;
+        if (longest > sizeof on_stack) {
+            on_heap.resize(longest);
+            line = on_heap.data();
+        }
+        at = put_text(line, fields.name);
+        *at++ = ' ';
+        at = put_text(at, fields.extension);
     }
-    char* at = put_text(line, fields.name);
-    *at++ = ' ';
-    at = put_text(at, fields.extension);
     *at++ = ' ';
     at = put_decimal(at, status.size, 8);
     at = put_text(at, "  ");

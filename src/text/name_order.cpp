@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-uint64_t name_key(const std::string& name, size_t shared)
+uint64_t name_key(std::string_view name, size_t shared)
 {
     uint64_t key = 0;
     for (size_t b = 0; b < 8; ++b) {
@@ -13,9 +13,10 @@ uint64_t name_key(const std::string& name, size_t shared)
     return key;
 }
 
-// Four stable passes over 16-bit digits, the last digit first; a pass whose
-// digit is the same for every key is skipped. Its cost grows with the number of
-// names alone, where a comparison sort's grows faster.
+// Four stable passes over 16-bit digits, the last digit first, their counts all
+// taken in one read of the keys; a pass whose digit is the same for every key
+// is skipped. Its cost grows with the number of names alone, where a comparison
+// sort's grows faster.
 void sort_by_key(std::vector<NameKey>& keys)
 {
     // Below this many, clearing the digit counts would cost more than comparing.
@@ -24,27 +25,34 @@ void sort_by_key(std::vector<NameKey>& keys)
         std::sort(keys.begin(), keys.end(), [](const NameKey& a, const NameKey& b) { return a.key < b.key; });
         return;
     }
-    std::vector<NameKey> other(keys.size());
-    std::vector<uint32_t> counts(size_t{1} << 16);
-    for (unsigned shift = 0; shift < 64; shift += 16) {
-        std::fill(counts.begin(), counts.end(), 0U);
-        for (const NameKey& k : keys)
-            ++counts[(k.key >> shift) & 0xffffU];
-        if (counts[(keys[0].key >> shift) & 0xffffU] == keys.size())
+    constexpr size_t digit_values = size_t{1} << 16;
+    constexpr unsigned digits = 4;
+    std::vector<uint32_t> counts(digits * digit_values);
+    for (const NameKey& k : keys) {
+        for (unsigned d = 0; d < digits; ++d)
+            ++counts[d * digit_values + ((k.key >> (16 * d)) & 0xffffU)];
+    }
+    std::vector<NameKey> other;
+    for (unsigned d = 0; d < digits; ++d) {
+        uint32_t* const count = counts.data() + d * digit_values;
+        const unsigned shift = 16 * d;
+        if (count[(keys[0].key >> shift) & 0xffffU] == keys.size())
             continue;
         uint32_t position = 0;
-        for (uint32_t& count : counts) {
-            const uint32_t here = count;
-            count = position;
+        for (size_t v = 0; v < digit_values; ++v) {
+            const uint32_t here = count[v];
+            count[v] = position;
             position += here;
         }
+        if (other.empty())
+            other.resize(keys.size());
         for (const NameKey& k : keys)
-            other[counts[(k.key >> shift) & 0xffffU]++] = k;
+            other[count[(k.key >> shift) & 0xffffU]++] = k;
         keys.swap(other);
     }
 }
 
-int compare_bytes(const std::string& a, const std::string& b)
+int compare_bytes(std::string_view a, std::string_view b)
 {
     const int compared = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (compared != 0)

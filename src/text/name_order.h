@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A name as the sort sees it: the eight bytes that follow the beginning all the
@@ -18,17 +19,17 @@ struct NameKey {
 };
 
 // The key of `name` when the names share `shared` bytes.
-uint64_t name_key(const std::string& name, size_t shared);
+uint64_t name_key(std::string_view name, size_t shared);
 
 // Sorts by key; names of equal keys keep no particular order among themselves.
 void sort_by_key(std::vector<NameKey>& keys);
 
 // Below zero when `a` comes before `b` byte by byte (the shorter first when
 // one begins the other), zero when they are equal, above zero otherwise.
-int compare_bytes(const std::string& a, const std::string& b);
+int compare_bytes(std::string_view a, std::string_view b);
 
-// The positions of `items` (a random-access list of records with a std::string
-// `name`, names unique and holding no NUL byte, fewer than 2^32 of them) in
+// The positions of `items` (a random-access list of records with a `name` that
+// reads as a std::string_view, names unique and holding no NUL byte, fewer than 2^32 of them) in
 // ascending order of their names' bytes: the item that comes k-th is
 // items[positions[k]]. The items are not moved, so that the caller can gather
 // them into their final list in one pass.
@@ -43,7 +44,7 @@ std::vector<uint32_t> name_order(const Items& items)
     }
     size_t shared = items[0].name.size();
     for (size_t i = 0; i < items.size(); ++i) {
-        const std::string& name = items[i].name;
+        const std::string_view name = items[i].name;
         size_t same = 0;
         const size_t longest = std::min(shared, name.size());
         while (same < longest && name[same] == items[0].name[same])

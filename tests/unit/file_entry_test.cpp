@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,9 +17,7 @@ struct SplitRow {
     const char* extension;
 };
 
-TEST(SplitFileName, NameAndExtensionFields)
-{
-    static const SplitRow rows[] = {
+const SplitRow ascii_rows[] = {
         {"C:\\DOS\\COMMAND.COM", "COMMAND ", "COM"},
         {"README", "README  ", "   "},
         {"LONGERNAME.TEXT", "LONGERNA", "TEX"},
@@ -32,8 +32,16 @@ TEST(SplitFileName, NameAndExtensionFields)
         {".PROFILE", "        ", "   "},
         // '/' inside an argument separates; the fields keep the argument's case.
         {"sub/readme.txt", "readme  ", "txt"},
-    };
-    for (const SplitRow& row : rows) {
+        {"A.", "A       ", "   "},
+        {"...", "        ", "   "},
+        {"A..B", "A       ", "B  "},
+        {"DIR.D\\NAME", "NAME    ", "   "},
+        {"TAB\tNAME.\x01X", "TAB\tNAME", "\x01X "},
+};
+
+TEST(SplitFileName, NameAndExtensionFields)
+{
+    for (const SplitRow& row : ascii_rows) {
         SCOPED_TRACE(row.argument);
         const NameFields fields = split_file_name(row.argument);
         EXPECT_EQ(fields.name, row.name);
@@ -43,9 +51,7 @@ TEST(SplitFileName, NameAndExtensionFields)
 
 // Fields are measured in columns: a wide character takes two, a combining mark
 // none, and a byte that is not well-formed UTF-8 one.
-TEST(SplitFileName, Utf8NamesKeepTheirCharactersAndTheColumns)
-{
-    static const SplitRow rows[] = {
+const SplitRow utf8_rows[] = {
         {"\u65e5\u672c\u8a9e.TXT", "\u65e5\u672c\u8a9e  ", "TXT"},
         {"\u65e5\u672c\u8a9e\u30c6\u30ad\u30b9\u30c8.TXT", "\u65e5\u672c\u8a9e\u30c6", "TXT"},
         {"R\u00e9SUM\u00e9.PDF", "R\u00e9SUM\u00e9  ", "PDF"},
@@ -66,8 +72,11 @@ TEST(SplitFileName, Utf8NamesKeepTheirCharactersAndTheColumns)
         {"A\u0085B", "A\u0085B     ", "   "},
         // The extension still comes after the last '.' of the final component.
         {"\u00e9T\u00c9.D/\u65e5.\u00e9X\u00e9Z", "\u65e5      ", "\u00e9X\u00e9"},
-    };
-    for (const SplitRow& row : rows) {
+};
+
+TEST(SplitFileName, Utf8NamesKeepTheirCharactersAndTheColumns)
+{
+    for (const SplitRow& row : utf8_rows) {
         SCOPED_TRACE(row.argument);
         const NameFields fields = split_file_name(row.argument);
         EXPECT_EQ(fields.name, row.name);
@@ -97,6 +106,24 @@ TEST(ListFileEntry, PrintsTheWholeLine)
     EXPECT_EQ(out.pending, "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
     EXPECT_EQ(time.minutes, 0);
     EXPECT_EQ(time.seconds, 14);
+}
+
+// The line begins with the name's two fields as split_file_name gives them,
+// whatever way the line is composed. (On a terminal, where a control byte in
+// them shows as '?', the terminal tests hold the line.)
+TEST(ListFileEntry, LineBeginsWithTheSplitFieldsOfEveryName)
+{
+    std::vector<SplitRow> rows(std::begin(ascii_rows), std::end(ascii_rows));
+    rows.insert(rows.end(), std::begin(utf8_rows), std::end(utf8_rows));
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        Output out;
+        RunTotals totals;
+        FileTime time;
+        ASSERT_TRUE(
+            list_file_entry(row.argument, found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time, out));
+        EXPECT_EQ(out.pending, std::string(row.name) + " " + row.extension + "     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
+    }
 }
 
 struct LineRow {
