@@ -23,7 +23,6 @@ std::vector<std::string> typed_arguments(int argc, char** argv)
 int main(int argc, char** argv)
 {
     prepare_standard_streams();
-    prepare_memory();
     Output out;
     try {
         // The typed list lives only while it is expanded.

@@ -25,11 +25,7 @@ void pause_for_key(Output& out)
 
 // The names whose statuses are asked together: a few thousand, and never past
 // the next prompt, so that a name after a prompt is asked for after the key.
-// The first window is asked before any line is printed, so it is the smaller:
-// the later ones are asked while the lines before them are printed, and each
-// costs a wake of the host layer's threads.
-constexpr size_t names_in_first_window = 4096;
-constexpr size_t names_per_window = 16384;
+constexpr size_t names_per_window = 4096;
 
 bool is_option(const std::string& argument)
 {
@@ -113,7 +109,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
     // With no prompt to wait for, the statuses of the next window are asked on
     // the host layer's threads while the lines of this one are printed.
     Window following;
-    next = fill_window(arguments, next, names_in_first_window, current);
+    next = fill_window(arguments, next, names_per_window, current);
     query_file_statuses(current.queries);
     while (!current.listed.empty() && out.write_error == 0) {
         next = fill_window(arguments, next, names_per_window, following);

@@ -145,11 +145,6 @@ void run_program_and_wait(const std::vector<std::string>& words);
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
 void prepare_standard_streams();
 
-// Sets the C library's allocator for a run that makes a few large lists one
-// after another: memory freed is kept for the next list. Under a limit on the
-// process's memory nothing is changed.
-void prepare_memory();
-
 [[noreturn]] void exit_process(int status);
 
 // Standard output of the run, buffered here. On a terminal every print is written

@@ -6,7 +6,6 @@
 // round trip) holds up nobody else.
 #include "platform/status_pool.h"
 #include "platform/local_time.h"
-#include "platform/memory_limit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -178,6 +178,16 @@ Pool::~Pool()
     batch_ready.notify_all();
     for (std::thread& worker : workers)
         worker.join();
+}
+
+bool memory_is_limited()
+{
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return true;
+    }
+    return false;
 }
 
 // Adds threads until the pool has `wanted`, or as many as can be made. The
