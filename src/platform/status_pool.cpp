@@ -145,14 +145,15 @@ void serve(Pool& pool, LocalTimeCache& cache)
         // A thread that wakes after the batch was finished without it has nothing to do.
         if (pool.batch == nullptr)
             continue;
-        // The threads wake one another, two each, so that waking them all is
-        // not a cost of the caller's, which has lines to print meanwhile.
-        pool.batch_ready.notify_one();
-        pool.batch_ready.notify_one();
         std::vector<PathStatus>& batch = *pool.batch;
         const size_t slice = pool.batch_slice;
         ++pool.busy;
         held.unlock();
+        // The threads wake one another, two each, so that waking them all is
+        // not a cost of the caller's, which has lines to print meanwhile; the
+        // lock is let go first, so that the caller never waits on the waking.
+        pool.batch_ready.notify_one();
+        pool.batch_ready.notify_one();
         work_on(pool, batch, slice, cache);
         held.lock();
         if (--pool.busy == 0)
