@@ -3,6 +3,7 @@
 #include "report/line_writer.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -16,6 +17,27 @@ constexpr char digit_pairs[] = "00010203040506070809"
                                "70717273747576777879"
                                "80818283848586878889"
                                "90919293949596979899";
+
+constexpr uint64_t powers_of_ten[] = {1,
+                                      10,
+                                      100,
+                                      1000,
+                                      10000,
+                                      100000,
+                                      1000000,
+                                      10000000,
+                                      100000000,
+                                      1000000000,
+                                      10000000000,
+                                      100000000000,
+                                      1000000000000,
+                                      10000000000000,
+                                      100000000000000,
+                                      1000000000000000,
+                                      10000000000000000,
+                                      100000000000000000,
+                                      1000000000000000000,
+                                      10000000000000000000U};
 
 // Writes the digits of `magnitude` so that they end at `end`; returns where they begin.
 char* write_digits(uint64_t magnitude, char* end)
@@ -76,6 +98,15 @@ char* put_layout(char* at, const DecimalLayout& layout)
 
 char* put_decimal(char* at, int64_t value, int width, int digits)
 {
+    // What the lines print most: a count that fits its field, with no zeros
+    // asked for in front, written straight into place.
+    if (value >= 0 && digits <= 1 && width > 0 && width < static_cast<int>(std::size(powers_of_ten)) &&
+        static_cast<uint64_t>(value) < powers_of_ten[width]) {
+        char* const end = at + width;
+        char* const first = write_digits(static_cast<uint64_t>(value), end);
+        std::memset(at, ' ', static_cast<size_t>(first - at));
+        return end;
+    }
     DecimalLayout layout;
     lay_out(layout, value, width, digits);
     return put_layout(at, layout);
@@ -101,12 +132,6 @@ char* put_two_columns(char* at, int64_t value, int digits)
         at[1] = static_cast<char>('0' + value);
     }
     return at + 2;
-}
-
-char* put_text(char* at, std::string_view text)
-{
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
 }
 
 char* put_entry_time(char* at, const FileTime& time)

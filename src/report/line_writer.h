@@ -5,6 +5,7 @@
 #include "estimate/estimate.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,11 @@ void append_entry_time(std::string& text, const FileTime& time);
 // bytes are written.
 constexpr size_t longest_decimal = 20;
 char* put_decimal(char* at, int64_t value, int width = 0, int digits = 1);
-char* put_text(char* at, std::string_view text);
+inline char* put_text(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
 // put_decimal with `width` 2 and `digits` 1 or 2, as the dates, the clock
 // times and the seconds of the reports are printed: a value of 0 to 99 is
 // taken whole from a table of digit pairs, any other is left to put_decimal.

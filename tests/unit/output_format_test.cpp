@@ -62,12 +62,22 @@ TEST(AppendDecimal, PrintsTheReportsFields)
     }
 }
 
+std::string put(int64_t value, int width, int digits)
+{
+    char field[64];
+    const char* end = put_decimal(field, value, width, digits);
+    return {field, static_cast<size_t>(end - field)};
+}
+
+// Both ways of writing a number, the appended and the one written in place
+// (which writes a count that fits its field straight into place).
 TEST(AppendDecimal, MatchesPrintfOverWidthsDigitsAndEdges)
 {
     static const int64_t values[] = {0,          1,           9,        10,        99,          100,
                                      101,        999,         1000,     12345678,  123456789,   3000000000,
                                      -1,         -9,          -10,      -100,      -12345678,   largest,
-                                     largest - 1, smallest,   smallest + 1, 1000000000000000000};
+                                     largest - 1, smallest,   smallest + 1, 1000000000000000000,
+                                     9999999,    10000000,    99999999, 100000000, 999999999999999999};
     static const int widths[] = {0, 1, 2, 3, 8, 19, 20, 21, 30};
     static const int digit_counts[] = {1, 2, 3, 8, 19, 20, 24};
     for (const int64_t value : values) {
@@ -76,6 +86,7 @@ TEST(AppendDecimal, MatchesPrintfOverWidthsDigitsAndEdges)
                 SCOPED_TRACE(std::to_string(value) + " width " + std::to_string(width) + " digits " +
                              std::to_string(digits));
                 EXPECT_EQ(appended(value, width, digits), printf_decimal(value, width, digits));
+                EXPECT_EQ(put(value, width, digits), printf_decimal(value, width, digits));
             }
         }
     }
