@@ -90,6 +90,7 @@ CachedDirectory read_host_directory(const std::string& path)
     // meanwhile, so that the waits for them overlap rather than follow each other.
     const std::vector<uint32_t> positions = name_order(names);
     result.entries.reserve(names.size());
+    fault_in_memory(result.entries.data(), names.size() * sizeof(DirectoryEntry));
     constexpr size_t ahead = 16;
     for (size_t k = 0; k < positions.size(); ++k) {
         if (k + 2 * ahead < positions.size())

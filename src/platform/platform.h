@@ -142,6 +142,13 @@ std::string own_program_path(const char* invoked_name);
 // Throws std::bad_alloc when there is no memory to start the program.
 void run_program_and_wait(const std::vector<std::string>& words);
 
+// Memory just allocated for a large list that is about to be filled: its pages
+// are faulted in at once on the threads of query_file_statuses rather than one
+// by one as the list is first written. Nothing is done for a small span, while
+// a batch of statuses is started, or where the layer makes no threads. The
+// memory must hold nothing yet: a zero byte is written in every page.
+void fault_in_memory(void* data, size_t bytes);
+
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
 void prepare_standard_streams();
 

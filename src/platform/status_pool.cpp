@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 #ifdef XFERTIME_STATUS_DELAY_HOOK
 #include <cstdlib>
 #endif
@@ -103,6 +104,9 @@ struct Pool {
     std::condition_variable batch_done;
     std::vector<PathStatus>* batch = nullptr;
     size_t batch_slice = slice_length;
+    // Or, in place of a batch of paths, the pages of new memory to touch.
+    volatile char* pages = nullptr;
+    size_t page_count = 0;
     uint64_t generation = 0;
     bool ending = false;
     unsigned threads = 0;
@@ -133,6 +137,31 @@ void work_on(Pool& pool, std::vector<PathStatus>& batch, size_t slice, LocalTime
     }
 }
 
+long page_bytes()
+{
+    static const long bytes = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        return size > 0 ? size : 4096L;
+    }();
+    return bytes;
+}
+
+// Touches pages of the span by slices until none is left: each is faulted in
+// on the thread that writes it, so that the threads fault in a span at once.
+void touch_pages(Pool& pool, volatile char* pages, size_t page_count)
+{
+    constexpr size_t slice = 64;
+    const auto page = static_cast<size_t>(page_bytes());
+    for (;;) {
+        const size_t first = pool.next_slice.fetch_add(slice, std::memory_order_relaxed);
+        if (first >= page_count)
+            return;
+        const size_t end = std::min(page_count, first + slice);
+        for (size_t i = first; i < end; ++i)
+            pages[i * page] = 0;
+    }
+}
+
 void serve(Pool& pool, LocalTimeCache& cache)
 {
     uint64_t seen = 0;
@@ -143,9 +172,11 @@ void serve(Pool& pool, LocalTimeCache& cache)
             return;
         seen = pool.generation;
         // A thread that wakes after the batch was finished without it has nothing to do.
-        if (pool.batch == nullptr)
+        if (pool.batch == nullptr && pool.pages == nullptr)
             continue;
-        std::vector<PathStatus>& batch = *pool.batch;
+        std::vector<PathStatus>* const batch = pool.batch;
+        volatile char* const pages = pool.pages;
+        const size_t page_count = pool.page_count;
         const size_t slice = pool.batch_slice;
         ++pool.busy;
         held.unlock();
@@ -154,7 +185,10 @@ void serve(Pool& pool, LocalTimeCache& cache)
         // lock is let go first, so that the caller never waits on the waking.
         pool.batch_ready.notify_one();
         pool.batch_ready.notify_one();
-        work_on(pool, batch, slice, cache);
+        if (batch != nullptr)
+            work_on(pool, *batch, slice, cache);
+        else
+            touch_pages(pool, pages, page_count);
         held.lock();
         if (--pool.busy == 0)
             pool.batch_done.notify_one();
@@ -365,4 +399,32 @@ void finish_stat_paths(std::vector<PathStatus>& paths)
 void stat_paths(std::vector<PathStatus>& paths)
 {
     finish_stat_paths(paths);
+}
+
+void fault_in_memory(void* data, size_t bytes)
+{
+    // Below this the threads would cost more than the faults they spread.
+    constexpr size_t fewest_bytes = size_t{2} << 20;
+    if (bytes < fewest_bytes || started_batch() != nullptr)
+        return;
+    Pool& pool = shared_pool();
+    if (pool.threads == 0)
+        return;
+    const auto page = static_cast<uintptr_t>(page_bytes());
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+    if (end <= begin)
+        return;
+    {
+        const std::lock_guard<std::mutex> held(pool.lock);
+        pool.pages = reinterpret_cast<volatile char*>(begin);
+        pool.page_count = (end - begin) / page;
+        pool.next_slice.store(0, std::memory_order_relaxed);
+        ++pool.generation;
+    }
+    pool.batch_ready.notify_one();
+    touch_pages(pool, reinterpret_cast<volatile char*>(begin), (end - begin) / page);
+    std::unique_lock<std::mutex> held(pool.lock);
+    pool.pages = nullptr;
+    pool.batch_done.wait(held, [&] { return pool.busy == 0; });
 }

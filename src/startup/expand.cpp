@@ -115,6 +115,7 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
     }
     std::vector<Argument> expanded;
     expanded.reserve(total);
+    fault_in_memory(expanded.data(), total * sizeof(Argument));
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const ArgumentPlan& plan = plans[i];
