@@ -2,6 +2,7 @@
 // expansion asks for.
 #include "platform/directory_cache.h"
 #include "platform/dos_paths.h"
+#include "platform/status_pool.h"
 #include "text/name_order.h"
 
 #include <cstring>
@@ -35,6 +36,21 @@ EntryKind kind_of(const struct stat& st)
     return EntryKind::other;
 }
 
+// Room for the names of a directory as large as the host says it is (a local
+// file system gives a directory's size as the room its entries take, their
+// names and a few bytes each), so that the names are not copied as they grow:
+// room never used is never faulted in. Only for a large directory, and never
+// under a limit on the process's memory.
+void reserve_for_names(int descriptor, std::string& bytes)
+{
+    constexpr int64_t smallest = int64_t{1} << 20;
+    constexpr int64_t largest = int64_t{256} << 20;
+    struct stat st {};
+    if (fstat(descriptor, &st) != 0 || st.st_size < smallest || st.st_size > largest || memory_is_limited())
+        return;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+}
+
 // A name as the sort sees it, in the block of names the read gathers.
 struct ReadName {
     std::string_view name;
@@ -54,6 +70,7 @@ CachedDirectory read_host_directory(const std::string& path)
     std::string bytes;
     std::vector<size_t> ends;
     std::vector<EntryKind> kinds;
+    reserve_for_names(descriptor, bytes);
     while (const dirent* entry = readdir(directory)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)

@@ -215,6 +215,8 @@ Pool::~Pool()
         worker.join();
 }
 
+} // namespace
+
 bool memory_is_limited()
 {
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
@@ -224,6 +226,8 @@ bool memory_is_limited()
     }
     return false;
 }
+
+namespace {
 
 // Adds threads until the pool has `wanted`, or as many as can be made. The
 // threads start with every signal blocked, so that signals (and the key wait's

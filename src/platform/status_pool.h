@@ -43,3 +43,8 @@ void stat_paths(std::vector<PathStatus>& paths);
 // changed, and no other batch asked; one batch is started at a time.
 void start_stat_paths(std::vector<PathStatus>& paths);
 void finish_stat_paths(std::vector<PathStatus>& paths);
+
+// Whether the process runs under a limit on its memory, which the layer reads
+// as a request to keep every byte for the run itself: no threads, no room
+// taken ahead.
+bool memory_is_limited();
