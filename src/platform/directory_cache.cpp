@@ -98,14 +98,26 @@ CachedDirectory read_host_directory(const std::string& path)
         kinds.push_back(kind);
     }
     closedir(directory);
-    std::vector<ReadName> names(ends.size());
+    std::vector<ReadName> names;
+    names.reserve(ends.size());
+    fault_in_memory(names.data(), ends.size() * sizeof(ReadName));
     for (size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
-        names[i].name = std::string_view(bytes).substr(begin, ends[i] - begin);
+        names.push_back({std::string_view(bytes).substr(begin, ends[i] - begin)});
     ends = std::vector<size_t>();
     // Each name is copied into its entry in name order, from wherever the host
     // returned it: the bytes of one some names ahead are asked of the memory
     // meanwhile, so that the waits for them overlap rather than follow each other.
-    const std::vector<uint32_t> positions = name_order(names);
+    SortRoom room;
+    room.keys.reserve(names.size());
+    fault_in_memory(room.keys.data(), names.size() * sizeof(NameKey));
+    room.positions.reserve(names.size());
+    fault_in_memory(room.positions.data(), names.size() * sizeof(uint32_t));
+    if (names.size() * sizeof(NameKey) >= size_t{2} << 20) {
+        room.spare.reserve(names.size());
+        fault_in_memory(room.spare.data(), names.size() * sizeof(NameKey));
+    }
+    const std::vector<uint32_t> positions = name_order(names, room);
+    room = SortRoom();
     result.entries.reserve(names.size());
     fault_in_memory(result.entries.data(), names.size() * sizeof(DirectoryEntry));
     constexpr size_t ahead = 16;

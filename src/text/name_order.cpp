@@ -17,7 +17,7 @@ uint64_t name_key(std::string_view name, size_t shared)
 // taken in one read of the keys; a pass whose digit is the same for every key
 // is skipped. Its cost grows with the number of names alone, where a comparison
 // sort's grows faster.
-void sort_by_key(std::vector<NameKey>& keys)
+void sort_by_key(std::vector<NameKey>& keys, std::vector<NameKey>& spare)
 {
     // Below this many, clearing the digit counts would cost more than comparing.
     constexpr size_t fewest_for_digits = 2048;
@@ -32,7 +32,8 @@ void sort_by_key(std::vector<NameKey>& keys)
         for (unsigned d = 0; d < digits; ++d)
             ++counts[d * digit_values + ((k.key >> (16 * d)) & 0xffffU)];
     }
-    std::vector<NameKey> other;
+    std::vector<NameKey>& other = spare;
+    other.clear();
     for (unsigned d = 0; d < digits; ++d) {
         uint32_t* const count = counts.data() + d * digit_values;
         const unsigned shift = 16 * d;

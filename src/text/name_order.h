@@ -22,7 +22,16 @@ struct NameKey {
 uint64_t name_key(std::string_view name, size_t shared);
 
 // Sorts by key; names of equal keys keep no particular order among themselves.
-void sort_by_key(std::vector<NameKey>& keys);
+// `spare` is the room the passes move the keys through; its contents are lost.
+void sort_by_key(std::vector<NameKey>& keys, std::vector<NameKey>& spare);
+
+// The room name_order works in, which a caller sorting many names may reserve
+// beforehand: the lists are cleared and filled, never shrunk.
+struct SortRoom {
+    std::vector<NameKey> keys;
+    std::vector<NameKey> spare;
+    std::vector<uint32_t> positions;
+};
 
 // Below zero when `a` comes before `b` byte by byte (the shorter first when
 // one begins the other), zero when they are equal, above zero otherwise.
@@ -32,11 +41,12 @@ int compare_bytes(std::string_view a, std::string_view b);
 // reads as a std::string_view, names unique and holding no NUL byte, fewer than 2^32 of them) in
 // ascending order of their names' bytes: the item that comes k-th is
 // items[positions[k]]. The items are not moved, so that the caller can gather
-// them into their final list in one pass.
+// them into their final list in one pass. The sort works in `room`.
 template <class Items>
-std::vector<uint32_t> name_order(const Items& items)
+std::vector<uint32_t> name_order(const Items& items, SortRoom& room)
 {
-    std::vector<uint32_t> positions;
+    std::vector<uint32_t> positions = std::move(room.positions);
+    positions.clear();
     if (items.size() < 2) {
         if (items.size() == 1)
             positions.push_back(0);
@@ -51,11 +61,12 @@ std::vector<uint32_t> name_order(const Items& items)
             ++same;
         shared = same;
     }
-    std::vector<NameKey> order;
+    std::vector<NameKey>& order = room.keys;
+    order.clear();
     order.reserve(items.size());
     for (uint64_t i = 0; i < items.size(); ++i)
         order.push_back({name_key(items[i].name, shared), i});
-    sort_by_key(order);
+    sort_by_key(order, room.spare);
     // A name that ends within its key already sorts before every longer name
     // with the same bytes; equal keys go by the bytes.
     for (size_t first = 0; first < order.size();) {
@@ -73,4 +84,11 @@ std::vector<uint32_t> name_order(const Items& items)
     for (const NameKey& key : order)
         positions.push_back(static_cast<uint32_t>(key.position));
     return positions;
+}
+
+template <class Items>
+std::vector<uint32_t> name_order(const Items& items)
+{
+    SortRoom room;
+    return name_order(items, room);
 }
