@@ -98,6 +98,10 @@ CachedDirectory read_host_directory(const std::string& path)
         kinds.push_back(kind);
     }
     closedir(directory);
+    // A directory this large is listed over the status threads: they are made
+    // now, to fault in the lists that follow.
+    if (ends.size() * sizeof(DirectoryEntry) >= fewest_bytes_faulted_in)
+        start_status_threads();
     std::vector<ReadName> names;
     names.reserve(ends.size());
     fault_in_memory(names.data(), ends.size() * sizeof(ReadName));

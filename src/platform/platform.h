@@ -143,10 +143,11 @@ std::string own_program_path(const char* invoked_name);
 void run_program_and_wait(const std::vector<std::string>& words);
 
 // Memory just allocated for a large list that is about to be filled: its pages
-// are faulted in at once on the threads of query_file_statuses rather than one
-// by one as the list is first written. Nothing is done for a small span, while
-// a batch of statuses is started, or where the layer makes no threads. The
-// memory must hold nothing yet: a zero byte is written in every page.
+// are faulted in at once on the threads of query_file_statuses, when the run
+// has them already (a large directory read makes them), rather than one by one
+// as the list is first written. Nothing is done for a small span, while a
+// batch of statuses is started, or where there are no threads. The memory must
+// hold nothing yet: a zero byte is written in every page.
 void fault_in_memory(void* data, size_t bytes);
 
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.

@@ -262,10 +262,18 @@ void add_threads(Pool& pool, unsigned wanted)
 
 // The pool, made on first call with one thread fewer than the usable cores (the
 // caller works too); as many as can be made when fewer can.
+// Whether the pool has been made; only the calling thread reads or sets it.
+bool& pool_made()
+{
+    static bool made = false;
+    return made;
+}
+
 Pool& shared_pool()
 {
     static Pool pool;
     static const bool started = [] {
+        pool_made() = true;
         // Under a limit on its memory the run keeps every byte for itself: a
         // thread's stack, however small, could take the room the run needs.
         if (!memory_is_limited())
@@ -405,11 +413,14 @@ void stat_paths(std::vector<PathStatus>& paths)
     finish_stat_paths(paths);
 }
 
+void start_status_threads()
+{
+    (void)shared_pool();
+}
+
 void fault_in_memory(void* data, size_t bytes)
 {
-    // Below this the threads would cost more than the faults they spread.
-    constexpr size_t fewest_bytes = size_t{2} << 20;
-    if (bytes < fewest_bytes || started_batch() != nullptr)
+    if (bytes < fewest_bytes_faulted_in || started_batch() != nullptr || !pool_made())
         return;
     Pool& pool = shared_pool();
     if (pool.threads == 0)

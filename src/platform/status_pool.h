@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,3 +49,13 @@ void finish_stat_paths(std::vector<PathStatus>& paths);
 // as a request to keep every byte for the run itself: no threads, no room
 // taken ahead.
 bool memory_is_limited();
+
+// Makes the threads of the status calls now, for a run about to ask for many
+// (a directory of many names has just been read), so that the lists made for
+// them meanwhile can be faulted in on them (fault_in_memory). Nothing changes
+// where the threads are made already or none can be.
+void start_status_threads();
+
+// The smallest list fault_in_memory spreads over the threads: below it the
+// threads would cost more than the faults they spread.
+constexpr size_t fewest_bytes_faulted_in = size_t{2} << 20;
