@@ -425,20 +425,24 @@ void fault_in_memory(void* data, size_t bytes)
     Pool& pool = shared_pool();
     if (pool.threads == 0)
         return;
-    const auto page = static_cast<uintptr_t>(page_bytes());
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
-    if (end <= begin)
+    const auto page = static_cast<size_t>(page_bytes());
+    // The whole pages of the span: a page it shares with other memory is left alone.
+    const size_t skip = (page - reinterpret_cast<uintptr_t>(data) % page) % page;
+    if (bytes <= skip)
         return;
+    const size_t page_count = (bytes - skip) / page;
+    if (page_count == 0)
+        return;
+    volatile char* const first = static_cast<char*>(data) + skip;
     {
         const std::lock_guard<std::mutex> held(pool.lock);
-        pool.pages = reinterpret_cast<volatile char*>(begin);
-        pool.page_count = (end - begin) / page;
+        pool.pages = first;
+        pool.page_count = page_count;
         pool.next_slice.store(0, std::memory_order_relaxed);
         ++pool.generation;
     }
     pool.batch_ready.notify_one();
-    touch_pages(pool, reinterpret_cast<volatile char*>(begin), (end - begin) / page);
+    touch_pages(pool, first, page_count);
     std::unique_lock<std::mutex> held(pool.lock);
     pool.pages = nullptr;
     pool.batch_done.wait(held, [&] { return pool.busy == 0; });
