@@ -103,27 +103,22 @@ CachedDirectory read_host_directory(const std::string& path)
     if (ends.size() * sizeof(DirectoryEntry) >= fewest_bytes_faulted_in)
         start_status_threads();
     std::vector<ReadName> names;
-    names.reserve(ends.size());
-    fault_in_memory(names.data(), ends.size() * sizeof(ReadName));
+    reserve_faulted_in(names, ends.size());
     for (size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
         names.push_back({std::string_view(bytes).substr(begin, ends[i] - begin)});
     ends = std::vector<size_t>();
+    SortRoom room;
+    reserve_faulted_in(room.keys, names.size());
+    reserve_faulted_in(room.positions, names.size());
+    // The spare room only serves a sort of many names, which the threads fault in.
+    if (names.size() * sizeof(NameKey) >= fewest_bytes_faulted_in)
+        reserve_faulted_in(room.spare, names.size());
+    const std::vector<uint32_t> positions = name_order(names, room);
+    room = SortRoom();
     // Each name is copied into its entry in name order, from wherever the host
     // returned it: the bytes of one some names ahead are asked of the memory
     // meanwhile, so that the waits for them overlap rather than follow each other.
-    SortRoom room;
-    room.keys.reserve(names.size());
-    fault_in_memory(room.keys.data(), names.size() * sizeof(NameKey));
-    room.positions.reserve(names.size());
-    fault_in_memory(room.positions.data(), names.size() * sizeof(uint32_t));
-    if (names.size() * sizeof(NameKey) >= size_t{2} << 20) {
-        room.spare.reserve(names.size());
-        fault_in_memory(room.spare.data(), names.size() * sizeof(NameKey));
-    }
-    const std::vector<uint32_t> positions = name_order(names, room);
-    room = SortRoom();
-    result.entries.reserve(names.size());
-    fault_in_memory(result.entries.data(), names.size() * sizeof(DirectoryEntry));
+    reserve_faulted_in(result.entries, names.size());
     constexpr size_t ahead = 16;
     for (size_t k = 0; k < positions.size(); ++k) {
         if (k + 2 * ahead < positions.size())

@@ -150,6 +150,14 @@ void run_program_and_wait(const std::vector<std::string>& words);
 // hold nothing yet: a zero byte is written in every page.
 void fault_in_memory(void* data, size_t bytes);
 
+// Room for `count` items in a list just made, faulted in as fault_in_memory says.
+template <class Item>
+void reserve_faulted_in(std::vector<Item>& list, size_t count)
+{
+    list.reserve(count);
+    fault_in_memory(list.data(), count * sizeof(Item));
+}
+
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
 void prepare_standard_streams();
 

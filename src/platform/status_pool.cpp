@@ -260,8 +260,6 @@ void add_threads(Pool& pool, unsigned wanted)
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-// The pool, made on first call with one thread fewer than the usable cores (the
-// caller works too); as many as can be made when fewer can.
 // Whether the pool has been made; only the calling thread reads or sets it.
 bool& pool_made()
 {
@@ -269,6 +267,8 @@ bool& pool_made()
     return made;
 }
 
+// The pool, made on first call with one thread fewer than the usable cores (the
+// caller works too); as many as can be made when fewer can.
 Pool& shared_pool()
 {
     static Pool pool;

@@ -114,8 +114,7 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
     }
     std::vector<Argument> expanded;
-    expanded.reserve(total);
-    fault_in_memory(expanded.data(), total * sizeof(Argument));
+    reserve_faulted_in(expanded, total);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const ArgumentPlan& plan = plans[i];

@@ -17,6 +17,17 @@ struct SplitRow {
     const char* extension;
 };
 
+template <size_t Count>
+void expect_split_fields(const SplitRow (&rows)[Count])
+{
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        const NameFields fields = split_file_name(row.argument);
+        EXPECT_EQ(fields.name, row.name);
+        EXPECT_EQ(fields.extension, row.extension);
+    }
+}
+
 const SplitRow ascii_rows[] = {
         {"C:\\DOS\\COMMAND.COM", "COMMAND ", "COM"},
         {"README", "README  ", "   "},
@@ -41,12 +52,7 @@ const SplitRow ascii_rows[] = {
 
 TEST(SplitFileName, NameAndExtensionFields)
 {
-    for (const SplitRow& row : ascii_rows) {
-        SCOPED_TRACE(row.argument);
-        const NameFields fields = split_file_name(row.argument);
-        EXPECT_EQ(fields.name, row.name);
-        EXPECT_EQ(fields.extension, row.extension);
-    }
+    expect_split_fields(ascii_rows);
 }
 
 // Fields are measured in columns: a wide character takes two, a combining mark
@@ -76,12 +82,7 @@ const SplitRow utf8_rows[] = {
 
 TEST(SplitFileName, Utf8NamesKeepTheirCharactersAndTheColumns)
 {
-    for (const SplitRow& row : utf8_rows) {
-        SCOPED_TRACE(row.argument);
-        const NameFields fields = split_file_name(row.argument);
-        EXPECT_EQ(fields.name, row.name);
-        EXPECT_EQ(fields.extension, row.extension);
-    }
+    expect_split_fields(utf8_rows);
 }
 
 FileStatus found_file(int64_t size, LocalTime changed)
