@@ -26,6 +26,19 @@ Protocol chosen_protocol(const std::vector<Argument>& arguments)
 
 constexpr int64_t longest_round_trip_milliseconds = 60000;
 
+// The argument as the message names it: each control byte becomes '?', so
+// that the message stays one line and passes no sequence to a terminal.
+std::string shown_argument(const std::string& argument)
+{
+    std::string shown = argument;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '?';
+    }
+    return shown;
+}
+
 } // namespace
 
 LineOptionKind line_option_kind(const std::string& argument)
@@ -124,17 +137,18 @@ std::string check_line_options(const std::vector<Argument>& arguments)
         if (kind == LineOptionKind::round_trip) {
             int64_t microseconds = 0;
             if (!read_round_trip(value, microseconds))
-                return argument + ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most "
-                                  "three decimals";
+                return shown_argument(argument) +
+                       ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals";
             continue;
         }
         LineFraming framing;
         if (!read_framing(value, framing))
-            return argument + ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2"
-                              " (such as 8N1)";
+            return shown_argument(argument) +
+                   ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)";
         // The protocol is looked for only then: most runs give no framing.
         if (framing.data_bits == 7 && chosen_protocol(arguments) != Protocol::kermit)
-            return argument + ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
+            return shown_argument(argument) +
+                   ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
     }
     return std::string();
 }

@@ -176,6 +176,10 @@ TEST(LineOptions, MalformedValueEndsTheRunWithStatusTwo)
         {{"--help", "--rtt=5", "--rtt=x"}, "xfertime: --rtt=x" + round_trip_expected},
         // The first bad one is named.
         {{"--frame=8X1", "--rtt=x"}, "xfertime: --frame=8X1" + framing_expected},
+        // A control byte of the argument is shown as '?', so that the message
+        // stays one line and sends the terminal no sequence of its own.
+        {{"--rtt=1\n2"}, "xfertime: --rtt=1?2" + round_trip_expected},
+        {{"--frame=8N1\x1b[2J\x7f"}, "xfertime: --frame=8N1?[2J?" + framing_expected},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.back());
