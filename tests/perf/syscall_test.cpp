@@ -91,21 +91,42 @@ std::string usable_strace(std::string& why_not)
     return strace;
 }
 
-// The built program run in `directory` over `arguments` under `strace` with
-// `strace_options`, children followed.
-RunRequest traced_request(const std::string& strace, const std::string& directory,
-                          const std::vector<std::string>& strace_options, const std::vector<std::string>& arguments)
-{
-    RunRequest request;
-    request.program = strace;
-    request.environment = traced_environment;
-    request.directory = directory;
-    request.arguments = {"-f", "-qq"};
-    request.arguments.insert(request.arguments.end(), strace_options.begin(), strace_options.end());
-    request.arguments.push_back(xfertime_path());
-    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
-    return request;
-}
+// A run of the built program under strace in a scratch directory of its own,
+// strace's reports written to another, so that no report is among the names
+// listed. A test is skipped where strace is missing or cannot trace.
+class TracedRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why_not;
+        strace = usable_strace(why_not);
+        if (strace.empty())
+            GTEST_SKIP() << why_not;
+    }
+
+    // The program over `arguments` in the scratch directory under strace with
+    // `strace_options`, children followed.
+    RunRequest traced_request(const std::vector<std::string>& strace_options,
+                              const std::vector<std::string>& arguments) const
+    {
+        RunRequest request;
+        request.program = strace;
+        request.environment = traced_environment;
+        request.directory = scratch.path;
+        request.arguments = {"-f", "-qq"};
+        request.arguments.insert(request.arguments.end(), strace_options.begin(), strace_options.end());
+        request.arguments.push_back(xfertime_path());
+        request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+        return request;
+    }
+
+    std::string strace;
+    ScratchDirectory scratch;
+    ScratchDirectory reports;
+};
+
+using StatusCalls = TracedRun;
+using DirectoryReads = TracedRun;
 
 struct SyscallRow {
     const char* name;
@@ -113,15 +134,8 @@ struct SyscallRow {
     long calls_per_name;
 };
 
-TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
+TEST_F(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
 {
-    std::string why_not;
-    const std::string strace = usable_strace(why_not);
-    if (strace.empty())
-        GTEST_SKIP() << why_not;
-    ScratchDirectory scratch;
-    ScratchDirectory reports; // apart, so that no report is among the names listed
-
     std::vector<std::string> upper_cased = {"-s"};
     for (int i = 0; i < name_count; ++i) {
         char name[32];
@@ -138,7 +152,7 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
     for (const SyscallRow& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string summary = reports.path + "/summary";
-        RunRequest request = traced_request(strace, scratch.path, {"-c", "-o", summary, "-e", "trace=%%stat"}, row.arguments);
+        RunRequest request = traced_request({"-c", "-o", summary, "-e", "trace=%%stat"}, row.arguments);
         request.output_file = "/dev/null";
         request.time_limit_seconds = 120;
         const RunResult result = run_program(request);
@@ -153,14 +167,8 @@ TEST(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
 // Names typed in another case than the host's miss in the directory's kept
 // read. After a key wait the first miss reads the directory again, since it may
 // have changed meanwhile; the other misses of that page use the new read.
-TEST(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
+TEST_F(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
 {
-    std::string why_not;
-    const std::string strace = usable_strace(why_not);
-    if (strace.empty())
-        GTEST_SKIP() << why_not;
-    ScratchDirectory scratch;
-    ScratchDirectory reports;
     make_file(scratch.path + "/present.txt", 128, utc_time(2024, 3, 1, 8, 0));
     // A page and a half of names: the present one, then misses on both sides of the prompt.
     std::vector<std::string> arguments = {"-p", "PRESENT.TXT"};
@@ -168,7 +176,7 @@ TEST(DirectoryReads, AfterAKeyWaitOnceMoreWhateverTheMisses)
         arguments.push_back("MISSING" + std::to_string(i));
 
     const std::string trace = reports.path + "/trace";
-    RunRequest request = traced_request(strace, scratch.path, {"-o", trace, "-e", "trace=openat"}, arguments);
+    RunRequest request = traced_request({"-o", trace, "-e", "trace=openat"}, arguments);
     request.input = "k";
     const RunResult result = run_program(request);
     ASSERT_FALSE(result.timed_out);
