@@ -5,7 +5,9 @@
 #include "platform/status_pool.h"
 #include "text/name_order.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -61,8 +63,14 @@ CachedDirectory read_host_directory(const std::string& path)
     CachedDirectory result;
     result.waits_before_read = directory_cache().key_waits;
     DIR* directory = opendir(path.empty() ? "." : path.c_str());
-    if (directory == nullptr)
+    if (directory == nullptr) {
+        // No room for the read is this run's own lack of memory, not a
+        // directory that cannot be read: taken for one, a pattern would name
+        // nothing and end as not found.
+        if (errno == ENOMEM)
+            throw std::bad_alloc();
         return result;
+    }
     const int descriptor = dirfd(directory);
     // The names are gathered one after another in one block, their kinds
     // beside them: a few bytes a name, where a record of its own would take

@@ -100,4 +100,31 @@ TEST(OutOfMemory, WhileExpandingEndsWithTheMessageAndNeverWithARerun)
     }
 }
 
+struct NoMemoryRow {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+// A directory whose read finds no memory is no directory that cannot be read:
+// the run ends as out of memory, the pattern is never left to name nothing.
+TEST(OutOfMemory, DirectoryReadWithoutMemoryEndsWithTheMessage)
+{
+    if (running_under_memory_tools())
+        GTEST_SKIP() << "the sanitizer's runtime or valgrind must come first in the program";
+    ScratchDirectory dir;
+    make_tree(dir, {}, {{"A.TXT", 3, utc_time(2001, 2, 3, 4, 5)}, {"B.TXT", 4, utc_time(2001, 2, 3, 4, 5)}});
+    const NoMemoryRow rows[] = {
+        {"a pattern on the command line", {"-s", "*.*"}},
+        {"the copy of a bare run", {"-s"}},
+    };
+    for (const NoMemoryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunRequest request;
+        request.directory = dir.path;
+        request.arguments = row.arguments;
+        request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_DIRECTORIES_WITHOUT_MEMORY);
+        expect_run(run_program(request), "", 1, "xfertime: out of memory\n");
+    }
+}
+
 } // namespace
