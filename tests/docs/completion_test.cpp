@@ -236,6 +236,38 @@ TEST(ZshCompletionFile, IsLoadedByCompinitForTheProgram)
     EXPECT_EQ(first, "#compdef xfertime");
 }
 
+// What bash lists after two Tabs, read from a real interactive bash: readline
+// shows file names by their last part, which would drop the '/' of the option
+// words and mix them in among the root's names, so a word that begins with '/'
+// is listed whole; any other keeps the file-name listing, directories marked.
+TEST(BashCompletionListing, ShowsASlashWordWholeAndAFileNameByItsLastPart)
+{
+    ScratchDirectory dir;
+    make_names(dir);
+    ScratchDirectory scratch;
+    const std::string output = scratch.path + "/listings";
+    const RunResult run = run_shell("/usr/bin/zsh",
+                                    {"-f", XFERTIME_BASH_LISTING_DRIVER, XFERTIME_COMPLETION_DIR "/xfertime.bash",
+                                     output, "xfertime /p", "xfertime n"},
+                                    dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.timed_out);
+    std::ifstream in(output);
+    std::vector<std::vector<std::string>> listings(1);
+    for (std::string line; std::getline(in, line);) {
+        if (line == "--")
+            listings.emplace_back();
+        else
+            listings.back().push_back(line);
+    }
+    ASSERT_EQ(listings.size(), 3u) << "a listing for each line";
+    for (const char* word : {"/p", "/proc/"})
+        EXPECT_NE(std::find(listings[0].begin(), listings[0].end(), word), listings[0].end()) << word;
+    for (const std::string& shown : listings[0])
+        EXPECT_EQ(shown.front(), '/') << shown;
+    EXPECT_EQ(listings[1], (std::vector<std::string>{"NOTES.BAK", "nested/", "notes.txt", "numbers.dat"}));
+}
+
 class Completion : public testing::TestWithParam<Shell> {
 protected:
     void SetUp() override
