@@ -14,7 +14,7 @@ Installs lrzsz and gkermit with apt-get when they are missing.
 
     bench/accuracy.py [--xfertime build/xfertime] [--parallel 12]
                       [--save build/accuracy.json] [--load build/accuracy.json]
-                      [--chart doc/accuracy.svg] [--markdown] [--quick]
+                      [--chart images/accuracy.svg] [--markdown] [--quick]
 
 Transfers run side by side, each in its own process; the relay records how
 late each byte leaves against the time it is due, and the report prints the

@@ -53,8 +53,10 @@ install(FILES ${PROJECT_BINARY_DIR}/man/xfertime.1.gz DESTINATION ${CMAKE_INSTAL
 # The README and its accuracy chart go with the copyright file: the banner and
 # the manual's REPORTING BUGS send users there.
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/accuracy.svg
+              ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where the README's picture of it points.
+install(FILES ${PROJECT_SOURCE_DIR}/images/accuracy.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/xfertime.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xfertime)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/_xfertime
@@ -71,7 +73,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list files with their estimated serial-li
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "xfertime lists files the way a DOS directory listing does and shows\n"
        "beside each one how long it would take to send over a serial modem line\n"
-       "with Xmodem, Rxmodem, Telink, Ymodem or Kermit at 300 to 19200 baud.\n"
+       "with Xmodem, Rxmodem, Telink, Ymodem or Kermit at 300 to 921600 baud.\n"
        "It can close with the totals, and a size mode prints the same estimates\n"
        "for bare byte counts. Names are found without regard to case, with DOS\n"
        "paths and DOS wildcard matching.")

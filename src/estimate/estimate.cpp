@@ -28,7 +28,7 @@ ProtocolCost cost_of(Protocol protocol)
 
 // Below this size the block division comes late; from it on it comes first,
 // which truncates differently. Both orders are kept so the figures at the old
-// speeds stay those of the original model.
+// speeds stay those the DOS arithmetic gave.
 constexpr int64_t large_order_from = 1048576;
 
 constexpr int fastest_old_speed = 19200;
