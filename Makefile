@@ -29,8 +29,10 @@ program:
 	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DXFERTIME_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target xfertime
 
+# A configuration with the tests that fails (GoogleTest missing) is put back to
+# one without them, so that `make run` still builds the program afterwards.
 build:
-	$(CONFIGURE) -DXFERTIME_TESTS=ON
+	$(CONFIGURE) -DXFERTIME_TESTS=ON || { $(CONFIGURE) -DXFERTIME_TESTS=OFF >/dev/null; exit 1; }
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: program
