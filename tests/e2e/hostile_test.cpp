@@ -434,8 +434,25 @@ TEST(HostileEnvironment, TimeZoneSettingsThatAreEmptyOrWrongFallBackToUniversalT
         std::string out;
     };
     const std::string universal = "A        TXT        3" + february_tail;
+    // A zone file's header and a few bytes, counting 858,993,459 times and one
+    // character: 44 + 858993459 x 5 + 1 bytes is 2^32 + 44, which a 32-bit
+    // host's sum of the counts would wrap to 44, within the file, and then read
+    // the times far past its end.
+    ScratchDirectory zones;
+    const std::string wrapping_zone = zones.path + "/wrapping";
+    {
+        std::string header("TZif", 4);
+        header.append(28, '\0');
+        header += std::string("\x33\x33\x33\x33\0\0\0\0\0\0\0\x01", 12);
+        header.append(20, '\0');
+        std::FILE* file = std::fopen(wrapping_zone.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), file), header.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
     const Row rows[] = {
         {"empty", "TZ=", universal},
+        {"a zone file whose counts add up past 32 bits", "TZ=:" + wrapping_zone, universal},
         {"a zone that does not exist", "TZ=Nowhere/Invalid", universal},
         {"garbage bytes", "TZ=\xff\xfe\x1b[2J", universal},
         {"a device for a zone file", "TZ=:/dev/zero", universal},
