@@ -1,5 +1,5 @@
 // Any argument as a size: read_size must agree with a plain reading of the
-// leading digits in 128-bit arithmetic, and the size table's line for it must
+// leading digits with checked arithmetic, and the size table's line for it must
 // estimate without overflow for every protocol and speed.
 #include "report/report.h"
 
@@ -14,13 +14,13 @@ bool reference_size(const std::string& argument, int64_t& size)
 {
     if (argument.empty() || argument[0] < '0' || argument[0] > '9')
         return false;
-    __extension__ typedef unsigned __int128 wide;
-    wide value = 0;
+    uint64_t value = 0;
     for (const char c : argument) {
         if (c < '0' || c > '9')
             break;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > static_cast<wide>(std::numeric_limits<int64_t>::max()))
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, static_cast<unsigned>(c - '0'), &value) ||
+            value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
             return false;
     }
     size = static_cast<int64_t>(value);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const Protocol protocol :
          {Protocol::xmodem, Protocol::rxmodem, Protocol::telink, Protocol::ymodem, Protocol::kermit}) {
-        for (const int baud : {300, 19200}) {
+        for (const int baud : {300, 19200, 38400, 921600}) {
             const FileTime time = entry_time(got, protocol, baud);
             if (time.minutes < 0 || time.seconds < 0 || time.seconds >= 60)
                 std::abort();
