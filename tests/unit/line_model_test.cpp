@@ -55,9 +55,19 @@ TEST(LineTransferMicroseconds, WorkedValues)
         // 8E2 is 12 bits: 12563340 bits: 109056770.8 -> 109056770 us.
         {"Xmodem over 8E2", 1000000, Protocol::xmodem, line_at(115200, framing(8, Parity::even, 2), 0), 110056770},
         {"Rxmodem as Xmodem", 1000000, Protocol::rxmodem, usb, 216904642},
+        {"Rxmodem, nothing", 0, Protocol::rxmodem, plain, 1000260},
+        {"Rxmodem, one block exactly", 128, Protocol::rxmodem, plain, 1011892},
+        {"Rxmodem, one byte more", 129, Protocol::rxmodem, plain, 1023524},
         // Telink: Xmodem + a header block (134) and its wait; start-up 1 s + 3 s.
         // 137 characters: 11892 us; + 4 s.
         {"Telink, nothing", 0, Protocol::telink, plain, 4011892},
+        // 271 characters: 23524.3 -> 23524 us; + 4 s.
+        {"Telink, one byte", 1, Protocol::telink, plain, 4023524},
+        {"Telink, one block exactly", 128, Protocol::telink, plain, 4023524},
+        // + 3 waits (the header, the block, the EOT) x 16000 us.
+        {"Telink, one block exactly, 16 ms", 128, Protocol::telink, usb, 4071524},
+        // 405 characters: 35156.25 -> 35156 us; + 4 s.
+        {"Telink, one byte more", 129, Protocol::telink, plain, 4035156},
         // 1047079 characters: 90892274.3 -> 90892274; + 7815 x 16000 = 125040000; + 4 s.
         {"Telink, 1,000,000 bytes, 16 ms", 1000000, Protocol::telink, usb, 219932274},
         // Ymodem: 'C', header + ACK + 'C' (135), 1030 per 1K block, 134 per
@@ -84,6 +94,9 @@ TEST(LineTransferMicroseconds, WorkedValues)
         // answers; waits: 5; start-up 1 s.
         // 151 characters: 13107.6 -> 13107.
         {"Kermit, nothing", 0, Protocol::kermit, plain, 1013107},
+        // 7E1 is also 10 bits, and no byte needs a prefix; + 5 x 16000.
+        {"Kermit, nothing over 7E1, 16 ms", 0, Protocol::kermit, line_at(115200, framing(7, Parity::even, 1), 16000),
+         1093107},
         // 1 + 1 prefix + 11 + 151 = 164: 14236.1 -> 14236; + 5 x 16000.
         {"Kermit, one byte, 16 ms", 1, Protocol::kermit, usb, 1094236},
         {"Kermit, one byte over 7E1", 1, Protocol::kermit, line_at(115200, framing(7, Parity::even, 1), 0), 1014236},
