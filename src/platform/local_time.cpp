@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,15 +135,27 @@ int64_t signed_big_endian(const std::string& data, size_t at, size_t width)
 // table of 64-bit times where the file has one. False for what is no zone file.
 bool read_zone_file(const std::string& path, ZoneChanges& zone)
 {
-    std::ifstream file(path, std::ios::binary);
+    // Read with the host's own calls: a file stream would link the C++
+    // runtime's locales into the program, and their start-up costs every run.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
     std::string data;
     constexpr size_t largest_zone_file = size_t{1} << 20;
     char buffer[8192];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        data.append(buffer, static_cast<size_t>(file.gcount()));
-        if (data.size() > largest_zone_file)
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        data.append(buffer, static_cast<size_t>(got));
+        if (data.size() > largest_zone_file) {
+            close(descriptor);
             return false;
+        }
     }
+    close(descriptor);
     constexpr size_t header_size = 44;
     const auto block_at = [&](size_t header, size_t time_width, size_t& times, size_t& count, size_t& leaps,
                               size_t& leap_count, size_t& end) {
