@@ -143,19 +143,17 @@ bool read_zone_file(const std::string& path, ZoneChanges& zone)
     std::string data;
     constexpr size_t largest_zone_file = size_t{1} << 20;
     char buffer[8192];
-    for (;;) {
+    while (data.size() <= largest_zone_file) {
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         data.append(buffer, static_cast<size_t>(got));
-        if (data.size() > largest_zone_file) {
-            close(descriptor);
-            return false;
-        }
     }
     close(descriptor);
+    if (data.size() > largest_zone_file)
+        return false;
     constexpr size_t header_size = 44;
     const auto block_at = [&](size_t header, size_t time_width, size_t& times, size_t& count, size_t& leaps,
                               size_t& leap_count, size_t& end) {
