@@ -8,7 +8,9 @@
 # options stand apart from the root's names. Any other word is a file name,
 # matched without regard to ASCII case as xfertime finds it, except once -size
 # is on the line: then the words are byte counts and no name is offered.
-# The zsh and fish completions follow the same rules with the same words.
+# After the '=' of an option that takes a value come that option's usual
+# values, and never a file name. The zsh and fish completions follow the same
+# rules with the same words.
 
 # A glob for the names that begin with $1 in any ASCII case: each letter in
 # brackets with its other case, a blank in brackets of its own (bash does not
@@ -48,10 +50,44 @@ _xfertime_dequote()
     printf '%s' "$plain"
 }
 
+# The usual values of the option $1 (typed in any case), one a line.
+_xfertime_values()
+{
+    case ${1,,} in
+    --frame) printf '%s\n' 8N1 7E1 8E1 8N2 7O1 8O1 ;;
+    --rtt) printf '%s\n' 0 1 10 16 100 ;;
+    --prefixing) printf '%s\n' all cautious minimal ;;
+    esac
+}
+
 _xfertime()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     COMPREPLY=()
+
+    # A value after an option's '='. bash breaks "--frame=7" into "--frame",
+    # "=" and "7" at the '=' of COMP_WORDBREAKS, and then replaces the value
+    # alone; without '=' there the word is whole and replaced whole. The value
+    # typed is kept, the rest given as the value is written, or in capitals
+    # when the value was typed in capitals.
+    local option= value= kept=
+    if [[ $cur == = ]] && ((COMP_CWORD > 1)); then
+        option=${COMP_WORDS[COMP_CWORD - 1]}
+    elif [[ ${COMP_WORDS[COMP_CWORD - 1]} == = ]] && ((COMP_CWORD > 2)); then
+        option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
+    elif [[ $cur == -*=* ]]; then
+        option=${cur%%=*} value=${cur#*=} kept=$option=
+    fi
+    if [[ $option == -* ]]; then
+        local known rest
+        while IFS= read -r known; do
+            [[ ${known,,} == "${value,,}"* ]] || continue
+            rest=${known:${#value}}
+            [[ $value == *[A-Z]* && $value != *[a-z]* ]] && rest=${rest^^}
+            COMPREPLY+=("$kept$value$rest")
+        done < <(_xfertime_values "$option")
+        return 0
+    fi
 
     # Not offered: -recurse marks the copy the program starts of itself, and
     # -? is a pattern character to the shell. The line options take a value

@@ -28,7 +28,8 @@ enum class HelpPlace : unsigned char {
     own_line,        // a line of its own: the word in the option column, then its help
     beside_previous, // after the word before it, on that word's line and under its help
     in_list,         // an item of the line its list heading starts: the word, then its help as a note
-    named_elsewhere, // for users, but with no line of its own (another word's help may name it)
+    named_elsewhere, // for users, but with no line of its own (another word's help may name it); its help
+                     // describes it where the word is offered alone, as a shell's completion does
     internal,        // not for users: left out of the help and of the completions
 };
 
@@ -80,10 +81,10 @@ inline constexpr OptionWord option_word_list[] = {
     {"--frame", OptionMeaning::framing, 0, "DPS", HelpPlace::own_line, "",
      "estimate from the line: its framing, 8N1 (the default), 7E1..."},
     {"-v", OptionMeaning::version, 0, "", HelpPlace::own_line, "", "print the version banner (also --version)"},
-    {"--version", OptionMeaning::version, 0, "", HelpPlace::named_elsewhere, "", ""},
+    {"--version", OptionMeaning::version, 0, "", HelpPlace::named_elsewhere, "", "print the version banner"},
     {"-h", OptionMeaning::usage, 0, "", HelpPlace::own_line, "", "print only the two usage lines"},
     {"-?", OptionMeaning::usage, 0, "", HelpPlace::beside_previous, "", ""},
-    {"--help", OptionMeaning::help, 0, "", HelpPlace::named_elsewhere, "", ""},
+    {"--help", OptionMeaning::help, 0, "", HelpPlace::named_elsewhere, "", "print the usage lines and what each option does"},
     {"-recurse", OptionMeaning::rerun, 0, "", HelpPlace::internal, "", ""},
 };
 

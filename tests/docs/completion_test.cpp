@@ -3,13 +3,16 @@
 // over a COMP_WORDS it is given, once plain and once over the bash-completion
 // package's helpers where they exist; zsh's in an interactive zsh on a
 // pseudo-terminal, which puts every match on the line; fish's through its
-// `complete -C`. One table of cases serves all four.
+// `complete -C`. One table of cases serves all four. The values after an
+// option's '=' are completed in a real interactive bash too, since bash breaks
+// its words at the '='.
 #include "run_program.h"
 #include "startup/option_words.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -101,14 +104,17 @@ std::string typed_line(const CompletionRequest& request)
     return line;
 }
 
-// zsh: every request in one session. The matches are the words that took the
-// place of the word under the cursor; a line left as it was had none.
-std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
-                                                 const std::vector<CompletionRequest>& requests)
+// completion_lines.zsh types every request into one interactive shell on a
+// pseudo-terminal: `arguments` are the driver's up to the output file's,
+// which goes after them.
+// The matches are the words that took the place of the word under the
+// cursor; a line left as it was had none.
+std::vector<std::vector<std::string>> line_offers(std::vector<std::string> arguments, const std::string& directory,
+                                                  const std::vector<CompletionRequest>& requests)
 {
     ScratchDirectory scratch;
     const std::string output = scratch.path + "/lines";
-    std::vector<std::string> arguments = {"-f", XFERTIME_ZSH_DRIVER, XFERTIME_COMPLETION_DIR, output};
+    arguments.push_back(output);
     for (const CompletionRequest& request : requests) {
         std::string keys = typed_line(request);
         size_t after = 0; // characters after the cursor
@@ -134,7 +140,7 @@ std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
                 words.push_back(word);
             const size_t words_after = request.words.size() - cursor_word(request);
             if (words.size() < cursor_word(request) + words_after) {
-                ADD_FAILURE() << "zsh left too few words: " << buffer;
+                ADD_FAILURE() << "the shell left too few words: " << buffer;
                 words.resize(cursor_word(request) + words_after);
             }
             matches.assign(words.begin() + static_cast<long>(cursor_word(request)),
@@ -142,9 +148,24 @@ std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
         }
         offers.push_back(matches);
     }
-    EXPECT_EQ(offers.size(), requests.size()) << "zsh wrote a line for each request";
+    EXPECT_EQ(offers.size(), requests.size()) << "the shell wrote a line for each request";
     offers.resize(requests.size());
     return offers;
+}
+
+std::vector<std::vector<std::string>> zsh_offers(const std::string& directory,
+                                                 const std::vector<CompletionRequest>& requests)
+{
+    return line_offers({"-f", XFERTIME_LINES_DRIVER, "zsh", XFERTIME_COMPLETION_DIR}, directory, requests);
+}
+
+// bash: an interactive bash, over the bash-completion package's helpers or not.
+std::vector<std::vector<std::string>> interactive_bash_offers(Shell shell, const std::string& directory,
+                                                              const std::vector<CompletionRequest>& requests)
+{
+    return line_offers({"-f", XFERTIME_LINES_DRIVER, "bash", XFERTIME_COMPLETION_DIR "/xfertime.bash",
+                        shell == Shell::bash_completion ? bash_completion_helpers : ""},
+                       directory, requests);
 }
 
 // fish: `complete -C` completes at the end of the line it is given.
@@ -274,9 +295,10 @@ protected:
     {
         if (GetParam() == Shell::bash_completion && access(bash_completion_helpers, R_OK) != 0)
             GTEST_SKIP() << "the bash-completion package is not installed";
-        const char* shell = GetParam() == Shell::zsh ? "/usr/bin/zsh" : GetParam() == Shell::fish ? "/usr/bin/fish" : nullptr;
-        if (shell != nullptr) {
-            ASSERT_EQ(access(shell, X_OK), 0) << shell << " is missing: apt-get install zsh fish";
+        // zsh also drives the interactive bash.
+        for (const char* shell : {"/bin/bash", "/usr/bin/zsh", GetParam() == Shell::fish ? "/usr/bin/fish" : ""}) {
+            if (*shell != '\0' && access(shell, X_OK) != 0)
+                GTEST_SKIP() << shell << " is missing: apt-get install zsh fish";
         }
     }
 };
@@ -379,14 +401,19 @@ TEST_P(Completion, OffersNamesInEveryCase)
 // A word that begins with '/' is completed as an absolute path, also when it
 // is the start of an option: '/p' may be heading for /proc (which every Linux
 // root holds) as well as for the option, and both keep their '/'. In size
-// mode only the option is left.
+// mode only the option is left. The directories on the way are found in any
+// case too (the scratch directory's name is typed in small letters, as fish
+// offers names in every case only for a word without capitals).
 TEST_P(Completion, CompletesAnAbsolutePath)
 {
     ScratchDirectory dir;
     make_names(dir);
+    std::string typed_dir = dir.path;
+    for (char& c : typed_dir)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::vector<std::vector<std::string>> got =
         offers(GetParam(), "",
-               {{{dir.path + "/no"}}, {{dir.path + "/SRC/M"}}, {{"-size", dir.path + "/no"}}, {{"/p"}}, {{"-size", "/p"}}});
+               {{{typed_dir + "/no"}}, {{dir.path + "/SRC/M"}}, {{"-size", dir.path + "/no"}}, {{"/p"}}, {{"-size", "/p"}}});
     EXPECT_EQ(got[0], (std::vector<std::string>{dir.path + "/NOTES.BAK", dir.path + "/notes.txt"}));
     EXPECT_EQ(got[1], std::vector<std::string>{dir.path + "/src/main.c"});
     EXPECT_EQ(got[2], std::vector<std::string>{});
@@ -395,20 +422,126 @@ TEST_P(Completion, CompletesAnAbsolutePath)
     EXPECT_EQ(got[4], std::vector<std::string>{"/p"});
 }
 
+// After an option's '=' its usual values are offered, the value typed kept and
+// the rest given as the value is written, or in capitals after capitals; never
+// a file name, after an unknown option's '=' either. The words are compared
+// without the option and its '=' that fish and zsh give each.
+TEST_P(Completion, OffersAnOptionsValuesAndNoFileNameAfterItsEquals)
+{
+    ScratchDirectory dir;
+    make_names(dir);
+    const CompletionRow rows[] = {
+        {"the framings", {{"--frame="}}, {"7E1", "7O1", "8E1", "8N1", "8N2", "8O1"}},
+        {"the framings of 7 data bits", {{"--frame=7"}}, {"7E1", "7O1"}},
+        {"a framing typed in small letters", {{"--frame=7e"}}, {"7e1"}},
+        {"no framing begins so", {{"--frame=n"}}, {}},
+        {"the round trips, the option in capitals", {{"--RTT="}}, {"0", "1", "10", "100", "16"}},
+        {"the round trips after a 1", {{"-s", "--rtt=1"}}, {"1", "10", "100", "16"}},
+        {"the ways of prefixing", {{"--prefixing="}}, {"all", "cautious", "minimal"}},
+        {"a way of prefixing in capitals", {{"--prefixing=CA"}}, {"CAUTIOUS"}},
+        {"no name after an unknown option's '='", {{"--name=n"}}, {}},
+        {"no name after a one-dash word's '='", {{"-rtt="}}, {}},
+        {"in size mode too", {{"-size", "--frame=8N"}}, {"8N1", "8N2"}},
+    };
+    std::vector<CompletionRequest> requests;
+    for (const CompletionRow& row : rows)
+        requests.push_back(row.request);
+    std::vector<std::vector<std::string>> got;
+    if (GetParam() == Shell::plain_bash || GetParam() == Shell::bash_completion) {
+        got = interactive_bash_offers(GetParam(), dir.path, requests);
+        for (std::vector<std::string>& words : got)
+            words = sorted_without_directory_marks(words);
+    } else {
+        got = offers(GetParam(), dir.path, requests);
+    }
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string& typed = rows[i].request.words.back();
+        const std::string option = typed.substr(0, typed.find('=') + 1);
+        std::vector<std::string> values;
+        for (const std::string& word : got[i])
+            values.push_back(word.starts_with(option) ? word.substr(option.size()) : word);
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(values, rows[i].expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, Completion,
                          testing::Values(Shell::plain_bash, Shell::bash_completion, Shell::zsh, Shell::fish),
                          [](const testing::TestParamInfo<Shell>& info) {
                              switch (info.param) {
                              case Shell::plain_bash:
-                                 return "PlainBash";
+                                 return "bash";
                              case Shell::bash_completion:
-                                 return "WithBashCompletion";
+                                 return "bash_completion";
                              case Shell::zsh:
-                                 return "Zsh";
+                                 return "zsh";
                              case Shell::fish:
-                                 return "Fish";
+                                 return "fish";
                              }
-                             return "Unknown";
+                             return "unknown";
                          });
+
+// What fish shows beside an option word: the help the option table gives it;
+// in a list, the list's heading with the item's help, or with the word itself
+// when its help is only a note on it ("Speed in baud: 1200 (the default)").
+std::string table_description(const OptionWord& word)
+{
+    if (word.place != HelpPlace::in_list)
+        return std::string(word.help);
+    std::string described(word.list);
+    if (word.help.empty() || word.help.front() == '(')
+        described.append(" ").append(word.text.substr(1));
+    if (!word.help.empty())
+        described.append(" ").append(word.help);
+    return described;
+}
+
+TEST(FishCompletion, DescribesEachOptionAsTheOptionTableDoes)
+{
+    if (access("/usr/bin/fish", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/fish is missing: apt-get install fish";
+    const RunResult run =
+        run_shell("/usr/bin/fish",
+                  {"--no-config", "-c", "source $argv[1]; and complete -C $argv[2]",
+                   XFERTIME_COMPLETION_DIR "/xfertime.fish", "xfertime -"},
+                  "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> described;
+    for (const std::string& line : lines_of(run.out))
+        described.push_back(line);
+    std::sort(described.begin(), described.end());
+    std::vector<std::string> expected;
+    for (const OptionWord& word : option_word_list) {
+        if (word.place != HelpPlace::internal && word.text.find_first_of("*?") == std::string_view::npos) {
+            const std::string description = table_description(word);
+            EXPECT_NE(description, "") << word.text << " has no help in the option table";
+            expected.push_back(std::string(word.text) + (takes_value(word) ? "=" : "") + "\t" + description);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(described, expected);
+}
+
+// zsh puts on the line only what is spelt as the directory has it: 'zo' over
+// Zork1.dat and ZORK2.DAT stays 'zo' under one Tab (zsh's own matching would
+// write 'zoRK', which names neither), while every match offered is one of the
+// two, and a prefix of only one name becomes that name.
+TEST(ZshCompletion, KeepsTheSpellingOfTheNamesItCompletes)
+{
+    if (access("/usr/bin/zsh", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/zsh is missing: apt-get install zsh";
+    ScratchDirectory dir;
+    const time_t changed = utc_time(2026, 3, 5, 14, 7);
+    make_tree(dir, {"Games"}, {{"Zork1.dat", 100, changed}, {"ZORK2.DAT", 100, changed}, {"Games/Pac.com", 1, changed}});
+    const std::vector<std::vector<std::string>> got =
+        zsh_offers(dir.path, {{{"zo\t"}}, {{"zo"}}, {{"ZORK1\t"}}, {{"games/p\t"}}, {{"ZO\t"}}});
+    // A word that ends in a Tab is what that Tab left on the line.
+    EXPECT_EQ(got[0], std::vector<std::string>{"zo"});
+    EXPECT_EQ(sorted_without_directory_marks(got[1]), (std::vector<std::string>{"ZORK2.DAT", "Zork1.dat"}));
+    EXPECT_EQ(got[2], std::vector<std::string>{"Zork1.dat"});
+    EXPECT_EQ(got[3], std::vector<std::string>{"Games/Pac.com"});
+    EXPECT_EQ(got[4], std::vector<std::string>{"ZO"});
+}
 
 } // namespace

@@ -2,6 +2,11 @@
 # Installs the build into a prefix and builds the Debian package, then checks
 # the package's metadata and files and runs the program it installs.
 set -eu
+# Without these the package cannot be built or read: the test is skipped (77).
+for command in dpkg-deb dpkg-parsechangelog dpkg-shlibdeps objdump file; do
+    command -v "$command" >/dev/null ||
+        { printf 'package test: %s is missing: apt-get install dpkg-dev file binutils\n' "$command"; exit 77; }
+done
 build=$1
 version=$2
 maintainer=$3

@@ -9,10 +9,19 @@
 #   apropos  indexes it alone with mandb and asks apropos for each word a
 #            user would look it up by.
 # Any warning, a NAME line other than the program's, or a word that apropos
-# does not find it by, fails.
+# does not find it by, fails. A missing tool ends it with status 77, which the
+# test's registration reads as skipped.
 set -eu
 tool=$1
 page=$2
+case $tool in
+groff) needed=groff ;;
+apropos) needed='mandb apropos' ;;
+*) needed=$tool ;;
+esac
+for command in $needed; do
+    command -v "$command" >/dev/null || { printf '%s is missing: apt-get install groff-base man-db\n' "$command"; exit 77; }
+done
 case $tool in
 groff)
     warnings=$(groff -man -ww -z "$page" 2>&1) || { printf '%s\n' "$warnings"; exit 1; }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -21,6 +20,7 @@ static_assert(sizeof(time_t) >= 8, "time_t is narrower than 64 bits");
 namespace {
 
 struct ZoneRow {
+    const char* name;       // the case, as the test's name shows it
     const char* zone;       // the TZ value
     const char* needs_file; // a zone file that must be present, or nullptr
 };
@@ -187,20 +187,18 @@ TEST_P(HourCache, AgreesWithLocaltimeThroughTheWholeOfAYear)
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, HourCache,
-    ::testing::Values(ZoneRow{"UTC0", nullptr}, ZoneRow{"EST5EDT,M3.2.0,M11.1.0", nullptr},
-                      ZoneRow{"<+0545>-5:45", nullptr}, ZoneRow{"<-0330>3:30<-0230>,M3.2.0/0:01,M11.1.0/0:01", nullptr},
-                      ZoneRow{"right/UTC", "/usr/share/zoneinfo/right/UTC"},
-                      ZoneRow{"right/America/New_York", "/usr/share/zoneinfo/right/America/New_York"},
-                      ZoneRow{"Australia/Lord_Howe", "/usr/share/zoneinfo/Australia/Lord_Howe"},
-                      ZoneRow{"Europe/Dublin", "/usr/share/zoneinfo/Europe/Dublin"},
+    ::testing::Values(ZoneRow{"UniversalRule", "UTC0", nullptr},
+                      ZoneRow{"EasternRule", "EST5EDT,M3.2.0,M11.1.0", nullptr},
+                      ZoneRow{"QuarterHourOffset", "<+0545>-5:45", nullptr},
+                      ZoneRow{"HalfHourOffsetsChangingAfterMidnight", "<-0330>3:30<-0230>,M3.2.0/0:01,M11.1.0/0:01",
+                              nullptr},
+                      ZoneRow{"RightUTC", "right/UTC", "/usr/share/zoneinfo/right/UTC"},
+                      ZoneRow{"RightNewYork", "right/America/New_York", "/usr/share/zoneinfo/right/America/New_York"},
+                      ZoneRow{"LordHowe", "Australia/Lord_Howe", "/usr/share/zoneinfo/Australia/Lord_Howe"},
+                      ZoneRow{"Dublin", "Europe/Dublin", "/usr/share/zoneinfo/Europe/Dublin"},
                       // Daylight time all year but for half an hour of 1 March:
                       // both ends of that hour are on daylight time.
-                      ZoneRow{"AAA3BBB,J60/0:40,J60/1:10", nullptr}),
-    [](const ::testing::TestParamInfo<ZoneRow>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.zone))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name + "_" + std::to_string(info.index);
-    });
+                      ZoneRow{"HalfAnHourOfStandardTime", "AAA3BBB,J60/0:40,J60/1:10", nullptr}),
+    [](const ::testing::TestParamInfo<ZoneRow>& info) { return std::string(info.param.name); });
 
 } // namespace

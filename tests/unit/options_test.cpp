@@ -224,7 +224,7 @@ TEST(RunXfertime, HelpSummaryNamesTheOptionsAndTheManualPage)
         if (shown) {
             EXPECT_NE(summary.find(word.text), std::string::npos);
         }
-        if (!word.help.empty()) {
+        if (shown && !word.help.empty()) {
             EXPECT_NE(summary.find(word.help), std::string::npos);
         }
     }
