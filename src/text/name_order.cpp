@@ -17,40 +17,37 @@ uint64_t name_key(std::string_view name, size_t shared)
 // taken in one read of the keys; a pass whose digit is the same for every key
 // is skipped. Its cost grows with the number of names alone, where a comparison
 // sort's grows faster.
-void sort_by_key(std::vector<NameKey>& keys, std::vector<NameKey>& spare)
+NameKey* sort_by_key(NameKey* keys, NameKey* other, size_t count)
 {
-    // Below this many, clearing the digit counts would cost more than comparing.
-    constexpr size_t fewest_for_digits = 2048;
-    if (keys.size() < fewest_for_digits) {
-        std::sort(keys.begin(), keys.end(), [](const NameKey& a, const NameKey& b) { return a.key < b.key; });
-        return;
+    if (count < fewest_keys_for_digits) {
+        std::sort(keys, keys + count, [](const NameKey& a, const NameKey& b) { return a.key < b.key; });
+        return keys;
     }
     constexpr size_t digit_values = size_t{1} << 16;
     constexpr unsigned digits = 4;
     std::vector<uint32_t> counts(digits * digit_values);
-    for (const NameKey& k : keys) {
+    for (size_t k = 0; k < count; ++k) {
         for (unsigned d = 0; d < digits; ++d)
-            ++counts[d * digit_values + ((k.key >> (16 * d)) & 0xffffU)];
+            ++counts[d * digit_values + ((keys[k].key >> (16 * d)) & 0xffffU)];
     }
-    std::vector<NameKey>& other = spare;
-    other.clear();
+    NameKey* from = keys;
+    NameKey* to = other;
     for (unsigned d = 0; d < digits; ++d) {
-        uint32_t* const count = counts.data() + d * digit_values;
+        uint32_t* const count_of = counts.data() + d * digit_values;
         const unsigned shift = 16 * d;
-        if (count[(keys[0].key >> shift) & 0xffffU] == keys.size())
+        if (count_of[(from[0].key >> shift) & 0xffffU] == count)
             continue;
         uint32_t position = 0;
         for (size_t v = 0; v < digit_values; ++v) {
-            const uint32_t here = count[v];
-            count[v] = position;
+            const uint32_t here = count_of[v];
+            count_of[v] = position;
             position += here;
         }
-        if (other.empty())
-            other.resize(keys.size());
-        for (const NameKey& k : keys)
-            other[count[(k.key >> shift) & 0xffffU]++] = k;
-        keys.swap(other);
+        for (size_t k = 0; k < count; ++k)
+            to[count_of[(from[k].key >> shift) & 0xffffU]++] = from[k];
+        std::swap(from, to);
     }
+    return from;
 }
 
 int compare_bytes(std::string_view a, std::string_view b)
