@@ -1,12 +1,14 @@
 // An argument list, one argument per line, applied as the run applies options:
-// '/' turned into '-' for option words, then right to left until an option ends
-// the run. The settings must stay within the option table's values, and within
-// the line options' ranges whenever those passed their check.
+// '/' turned into '-' for option words, then every option right to left. The
+// settings must stay within the option table's values, and within the line
+// options' ranges whenever those were not refused, 7 data bits only with a
+// protocol that carries them.
 #include "driver/driver.h"
 #include "startup/option_words.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,23 +25,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
 
-    // A malformed line option ends the run before any option is applied.
-    const bool line_options_good = check_line_options(arguments).empty();
     RunSettings settings;
-    apply_options(arguments, settings);
-    const int protocol = static_cast<int>(settings.protocol);
-    if (protocol < 0 || protocol > 4)
+    const OptionResult result = apply_options(arguments, settings);
+    const bool line_options_good = result.outcome != OptionOutcome::refused;
+    if (line_options_good != result.problem.empty())
         std::abort();
+    const int protocol = static_cast<int>(settings.transfer.protocol);
+    if (protocol < 0 || protocol >= static_cast<int>(std::size(protocol_table)))
+        std::abort();
+    const SerialLine& line = settings.transfer.line;
     bool known_speed = false;
     for (const OptionWord& word : option_word_list)
-        known_speed = known_speed || (word.meaning == OptionMeaning::baud && word.value == settings.baud);
+        known_speed = known_speed || (word.meaning == OptionMeaning::baud && word.baud == line.baud);
     if (!known_speed)
         std::abort();
     if (line_options_good) {
-        if (settings.round_trip_microseconds < 0 || settings.round_trip_microseconds > 60000000)
+        if (line.round_trip_microseconds < 0 || line.round_trip_microseconds > 60000000)
             std::abort();
-        const LineFraming& framing = settings.framing;
+        const LineFraming& framing = line.framing;
         if ((framing.data_bits != 7 && framing.data_bits != 8) || (framing.stop_bits != 1 && framing.stop_bits != 2))
+            std::abort();
+        if (framing.data_bits == 7 && !protocol_row(settings.transfer.protocol).carries_seven_data_bits)
             std::abort();
     }
     return 0;

@@ -39,18 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!read)
         return 0;
-    for (const Protocol protocol :
-         {Protocol::xmodem, Protocol::rxmodem, Protocol::telink, Protocol::ymodem, Protocol::kermit}) {
+    for (const ProtocolRow& row : protocol_table) {
         for (const int baud : {300, 19200, 38400, 921600}) {
-            const FileTime time = entry_time(got, protocol, baud);
+            const FileTime time = entry_time(got, row.protocol, baud);
             if (time.minutes < 0 || time.seconds < 0 || time.seconds >= 60)
                 std::abort();
         }
     }
     RunTotals totals;
     Output out;
-    list_size_entry(argument, Protocol::kermit, 300, totals, out);
-    list_size_entry(argument, Protocol::kermit, 300, totals, out);
+    const Transfer transfer = fixed_model_transfer(Protocol::kermit, 300);
+    list_size_entry(argument, transfer, totals, out);
+    list_size_entry(argument, transfer, totals, out);
     if (totals.count != 2 || totals.bytes < got || totals.minutes < 0 || totals.seconds < 0)
         std::abort();
     return 0;

@@ -26,6 +26,13 @@ void upper_case_into(std::string& folded, std::string_view text);
 int compare_without_case(std::string_view a, std::string_view b);
 bool same_without_case(std::string_view a, std::string_view b);
 
+// Where the directory part of a name ends and its last component begins: after
+// the last '\', ':' (a drive's) or '/'.
+constexpr bool ends_directory_part(char c)
+{
+    return c == '\\' || c == ':' || c == '/';
+}
+
 // A name read as a DOS path: a leading drive ("C:") is dropped, '\' and '/' both
 // separate, and runs of separators count as one.
 struct DosPath {

@@ -6,6 +6,7 @@
 #include "estimate/line_model.h"
 #include "platform/platform.h"
 #include "report/run_totals.h"
+#include "startup/option_words.h"
 #include "startup/startup.h"
 
 #include <cstdint>
@@ -13,60 +14,53 @@
 #include <vector>
 
 struct RunSettings {
-    Protocol protocol = Protocol::xmodem;
-    int32_t baud = 1200;
+    // The protocol and the line every estimate of the run is for. The line
+    // options, "--rtt=MS" and "--frame=DPS", switch the line to the line model.
+    Transfer transfer;
     bool summary = false;
     bool pause = false;
     bool rerun = false;
     bool size_mode = false;
-    // Set by the line options, "--rtt=MS" and "--frame=DPS": either switches
-    // every estimate of the run to the line model.
-    EstimateModel model = EstimateModel::fixed;
-    LineFraming framing;
-    int64_t round_trip_microseconds = 0;
 };
 
-// The line the run's estimates are for.
-SerialLine serial_line_of(const RunSettings& settings);
-
-enum class LineOptionKind { none, round_trip, framing };
-
-// A line option is one of the option words that take a value, "--rtt" and
-// "--frame": its text up to its first '=' (all of it when it has none) is the
-// word, in any case. They have no '/' form.
-LineOptionKind line_option_kind(const std::string& argument);
-
-// A line option's value: the text after its first '=', or "" when it has none
-// (which no value reads as).
-std::string line_option_value(const std::string& argument);
-
 // The value of "--rtt=": milliseconds from 0 to 60000, digits with at most
-// three decimals after a '.'. False for anything else.
+// three decimals after a '.'. False for anything else, leaving `microseconds`.
 bool read_round_trip(const std::string& value, int64_t& microseconds);
 
 // The value of "--frame=": data bits 7 or 8, parity N, E, O, M or S, stop bits
-// 1 or 2, in any case ("8N1", "7e1"). False for anything else.
+// 1 or 2, in any case ("8N1", "7e1"). False for anything else, leaving `framing`.
 bool read_framing(const std::string& value, LineFraming& framing);
 
-// Checks every line option among arguments[1..] before any option takes
-// effect: its value must be well formed, and 7 data bits need Kermit, the
-// protocol the options would choose. Returns "" when all are good, otherwise
-// the message for the first that is not, naming it and what is expected.
-std::string check_line_options(const std::vector<Argument>& arguments);
+// A line option whose value is malformed is refused; the version, usage and
+// help options end the run.
+enum class OptionOutcome { applied, ignored, refused, show_version, show_usage, show_help };
 
-enum class OptionOutcome { applied, ignored, show_version, show_usage, show_help };
+struct OptionResult {
+    OptionOutcome outcome = OptionOutcome::applied;
+    const OptionWord* word = nullptr; // the word applied; nullptr for none, and for the run's result
+    // For a refused option, the message: the argument (each control byte shown
+    // as '?') and what is expected.
+    std::string problem = std::string();
+};
 
 // Applies one argument that begins with '-' through the option table, whose
 // words are those of startup/option_words.h. Matching ignores the case of A to Z
-// and is whole-string: a near miss such as "-summary" or "--s" is ignored.
-OptionOutcome apply_option(const std::string& argument, RunSettings& settings);
+// and is whole-string: a near miss such as "-summary" or "--s" is ignored. A
+// word that takes a value ("--rtt=16") reads it here, once: a malformed value
+// sets nothing and is refused.
+OptionResult apply_option(const std::string& argument, RunSettings& settings);
 
-// Turns the leading '/' of every argument that names an option that way into
-// '-' (any other argument beginning with '/' is an absolute path and stays as
-// it is), then applies the options from the last argument to the first, so that
-// the one nearer the start wins. Stops at the first version, usage or help
-// option reached and returns it; otherwise returns applied.
-OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& settings);
+// Applies every option of the run in one pass. The leading '/' of every
+// argument that names an option that way becomes '-' (any other argument
+// beginning with '/' is an absolute path and stays as it is); the options are
+// applied from the last argument to the first, so that, of the options that
+// set the same field, the leftmost wins (of protocols, speeds and each line
+// option alike). The result is refused, with the message for the leftmost
+// problem, when a line option is malformed or chooses 7 data bits for a
+// protocol that runs over 8 only (the protocol the pass chose); otherwise it is
+// the version, usage or help option nearest the end, or applied. The caller
+// acts on no option of a refused run, -h and -v included.
+OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settings);
 
 // Every option word as the manual page writes it, a word that takes a value
 // with its value's name ("--rtt=MS"), in the table's order: the page is

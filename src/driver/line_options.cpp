@@ -1,28 +1,9 @@
-// The line options: their words, their values and the check made of them all
-// before any option takes effect.
+// The line options: reading their values, and the messages that refuse them.
 #include "driver/driver.h"
-#include "startup/option_words.h"
+#include "driver/line_options.h"
+#include "text/control_bytes.h"
 
 namespace {
-
-// The protocol the options would choose: the leftmost protocol word wins.
-Protocol chosen_protocol(const std::vector<Argument>& arguments)
-{
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& text = arguments[i].text;
-        const OptionWord* option = nullptr;
-        if (slash_starts_option(text)) {
-            std::string word = text;
-            word[0] = '-';
-            option = find_option_word(word);
-        } else {
-            option = find_option_word(text);
-        }
-        if (option != nullptr && option->meaning == OptionMeaning::protocol)
-            return static_cast<Protocol>(option->value);
-    }
-    return Protocol::xmodem;
-}
 
 constexpr int64_t longest_round_trip_milliseconds = 60000;
 
@@ -31,30 +12,34 @@ constexpr int64_t longest_round_trip_milliseconds = 60000;
 std::string shown_argument(const std::string& argument)
 {
     std::string shown = argument;
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
-    }
+    for (char& c : shown)
+        c = shown_byte(c);
     return shown;
 }
 
-} // namespace
-
-LineOptionKind line_option_kind(const std::string& argument)
+// "A, B and C".
+std::string listed(const std::vector<std::string>& items)
 {
-    const OptionWord* word = find_option_word(argument);
-    if (word == nullptr)
-        return LineOptionKind::none;
-    switch (word->meaning) {
-    case OptionMeaning::round_trip:
-        return LineOptionKind::round_trip;
-    case OptionMeaning::framing:
-        return LineOptionKind::framing;
-    default:
-        return LineOptionKind::none;
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
     }
+    return text;
 }
+
+// The first word that chooses `protocol`.
+std::string_view protocol_word_of(Protocol protocol)
+{
+    for (const OptionWord& word : option_word_list) {
+        if (word.meaning == OptionMeaning::protocol && word.protocol == protocol)
+            return word.text;
+    }
+    return {};
+}
+
+} // namespace
 
 std::string line_option_value(const std::string& argument)
 {
@@ -126,39 +111,23 @@ bool read_framing(const std::string& value, LineFraming& framing)
     return true;
 }
 
-std::string check_line_options(const std::vector<Argument>& arguments)
+std::string malformed_value_message(const OptionWord& word, const std::string& argument)
 {
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i].text;
-        const LineOptionKind kind = line_option_kind(argument);
-        if (kind == LineOptionKind::none)
-            continue;
-        const std::string value = line_option_value(argument);
-        if (kind == LineOptionKind::round_trip) {
-            int64_t microseconds = 0;
-            if (!read_round_trip(value, microseconds))
-                return shown_argument(argument) +
-                       ": expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals";
-            continue;
-        }
-        LineFraming framing;
-        if (!read_framing(value, framing))
-            return shown_argument(argument) +
-                   ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)";
-        // The protocol is looked for only then: most runs give no framing.
-        if (framing.data_bits == 7 && chosen_protocol(arguments) != Protocol::kermit)
-            return shown_argument(argument) +
-                   ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
-    }
-    return std::string();
+    std::string message = shown_argument(argument);
+    message.append(": expected ").append(word.text).append("=").append(word.value_name);
+    return message.append(", ").append(word.value_rule);
 }
 
-SerialLine serial_line_of(const RunSettings& settings)
+std::string seven_data_bits_message(const std::string& argument)
 {
-    SerialLine line;
-    line.baud = settings.baud;
-    line.model = settings.model;
-    line.framing = settings.framing;
-    line.round_trip_microseconds = settings.round_trip_microseconds;
-    return line;
+    std::vector<std::string> carrying;
+    std::vector<std::string> needing_eight;
+    for (const ProtocolRow& row : protocol_table) {
+        if (row.carries_seven_data_bits)
+            carrying.push_back(std::string(row.name) + " (" + std::string(protocol_word_of(row.protocol)) + ")");
+        else
+            needing_eight.emplace_back(row.name);
+    }
+    return shown_argument(argument) + ": 7 data bits carry only " + listed(carrying) + "; " + listed(needing_eight) +
+           " need 8";
 }

@@ -1,7 +1,9 @@
 // The option table: the option words with what each does to the run, and the
-// help built from the help each word carries. Options are whole words; the version, usage
-// and help options end the run as soon as they are reached.
+// help built from the help each word carries. Options are whole words, applied
+// in one pass; of the version, usage and help options the one nearest the end
+// ends the run.
 #include "driver/driver.h"
+#include "driver/line_options.h"
 #include "startup/option_words.h"
 
 #include <algorithm>
@@ -86,21 +88,22 @@ size_t append_list(std::string& help, size_t first)
     while (end < word_count && option_word_list[end].place == HelpPlace::in_list &&
            option_word_list[end].list == heading)
         ++end;
-    std::string line(heading);
+    std::string help_line(heading);
     for (size_t i = first; i < end; ++i) {
         const OptionWord& word = option_word_list[i];
         std::string item = quoted_word(word);
-        if (!word.help.empty())
-            item.append(" ").append(word.help);
+        const std::string note = help_of(word);
+        if (!note.empty())
+            item.append(" ").append(note);
         if (i + 1 < end)
             item += ",";
-        if (i > first && line.size() + 1 + item.size() > help_width) {
-            help += line + "\n";
-            line.assign(heading.size(), ' ');
+        if (i > first && help_line.size() + 1 + item.size() > help_width) {
+            help += help_line + "\n";
+            help_line.assign(heading.size(), ' ');
         }
-        line += " " + item;
+        help_line += " " + item;
     }
-    help += line + "\n";
+    help += help_line + "\n";
     return end;
 }
 
@@ -134,23 +137,24 @@ std::vector<std::string> option_words()
     return words;
 }
 
-OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
+OptionResult apply_option(const std::string& argument, RunSettings& settings)
 {
     const OptionWord* word = find_option_word(argument);
     if (word == nullptr)
-        return OptionOutcome::ignored;
+        return {OptionOutcome::ignored, nullptr};
+    SerialLine& line = settings.transfer.line;
     switch (word->meaning) {
     case OptionMeaning::version:
-        return OptionOutcome::show_version;
+        return {OptionOutcome::show_version, word};
     case OptionMeaning::usage:
-        return OptionOutcome::show_usage;
+        return {OptionOutcome::show_usage, word};
     case OptionMeaning::help:
-        return OptionOutcome::show_help;
+        return {OptionOutcome::show_help, word};
     case OptionMeaning::protocol:
-        settings.protocol = static_cast<Protocol>(word->value);
+        settings.transfer.protocol = word->protocol;
         break;
     case OptionMeaning::baud:
-        settings.baud = word->value;
+        line.baud = word->baud;
         break;
     case OptionMeaning::pause:
         settings.pause = true;
@@ -165,15 +169,54 @@ OptionOutcome apply_option(const std::string& argument, RunSettings& settings)
         settings.size_mode = true;
         break;
     case OptionMeaning::round_trip:
-        if (!read_round_trip(line_option_value(argument), settings.round_trip_microseconds))
-            return OptionOutcome::ignored;
-        settings.model = EstimateModel::line;
+        if (!read_round_trip(line_option_value(argument), line.round_trip_microseconds))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        line.model = EstimateModel::line;
         break;
     case OptionMeaning::framing:
-        if (!read_framing(line_option_value(argument), settings.framing))
-            return OptionOutcome::ignored;
-        settings.model = EstimateModel::line;
+        if (!read_framing(line_option_value(argument), line.framing))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        line.model = EstimateModel::line;
         break;
     }
-    return OptionOutcome::applied;
+    return {OptionOutcome::applied, word};
+}
+
+OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settings)
+{
+    OptionOutcome ending = OptionOutcome::applied;
+    // Element 0, the program's path, is never an option: 0 stands for none.
+    size_t refused = 0;
+    std::string problem;
+    size_t seven_data_bits = 0;
+    for (size_t i = arguments.size(); i-- > 1;) {
+        std::string& text = arguments[i].text;
+        if (slash_starts_option(text))
+            text[0] = '-';
+        OptionResult result = apply_option(text, settings);
+        switch (result.outcome) {
+        case OptionOutcome::refused:
+            refused = i;
+            problem = std::move(result.problem);
+            break;
+        case OptionOutcome::show_version:
+        case OptionOutcome::show_usage:
+        case OptionOutcome::show_help:
+            if (ending == OptionOutcome::applied)
+                ending = result.outcome;
+            break;
+        case OptionOutcome::applied:
+            if (result.word->meaning == OptionMeaning::framing && settings.transfer.line.framing.data_bits == 7)
+                seven_data_bits = i;
+            break;
+        case OptionOutcome::ignored:
+            break;
+        }
+    }
+    if (seven_data_bits != 0 && !protocol_row(settings.transfer.protocol).carries_seven_data_bits &&
+        (refused == 0 || seven_data_bits < refused))
+        return {OptionOutcome::refused, nullptr, seven_data_bits_message(arguments[seven_data_bits].text)};
+    if (refused != 0)
+        return {OptionOutcome::refused, nullptr, problem};
+    return {ending, nullptr};
 }

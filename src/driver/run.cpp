@@ -27,7 +27,8 @@ void pause_for_key(Output& out)
 // the next prompt, so that a name after a prompt is asked for after the key.
 constexpr size_t names_per_window = 4096;
 
-bool is_option(const std::string& argument)
+// Every option begins so, and the listing passes over every argument that does.
+bool begins_with_dash(const std::string& argument)
 {
     return !argument.empty() && argument[0] == '-';
 }
@@ -50,7 +51,7 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
 {
     window.listed.clear();
     for (; next < arguments.size() && window.listed.size() < room; ++next) {
-        if (is_option(arguments[next].text))
+        if (begins_with_dash(arguments[next].text))
             continue;
         ListedArgument& listed = window.listed.emplace_back();
         listed.argument = &arguments[next];
@@ -66,8 +67,8 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
 
 // Prints the lines of a window whose statuses have been asked, pausing as the
 // page counter says.
-void list_window(const Window& window, const RunSettings& settings, const SerialLine& line, RunTotals& totals,
-                 int& page_counter, Output& out)
+void list_window(const Window& window, const RunSettings& settings, RunTotals& totals, int& page_counter,
+                 Output& out)
 {
     std::string shown;
     for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
@@ -75,13 +76,8 @@ void list_window(const Window& window, const RunSettings& settings, const Serial
         // Short of memory, the names not answered are asked one at a time,
         // so that the shortage comes where it would have without a window.
         const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
-        FileTime time;
         upper_case_into(shown, listed.argument->text);
-        if (list_file_entry(shown, status, settings.protocol, line, totals, time, out)) {
-            totals.count = saturating_add(totals.count, 1);
-            totals.minutes = saturating_add(totals.minutes, time.minutes);
-            totals.seconds = saturating_add(totals.seconds, time.seconds);
-        }
+        list_file_entry(shown, status, settings.transfer, totals, out);
         if (settings.pause && ++page_counter == arguments_per_page) {
             page_counter = 0;
             pause_for_key(out);
@@ -93,7 +89,6 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
                  Output& out)
 {
     int page_counter = 0;
-    const SerialLine line = serial_line_of(settings);
     Window current;
     size_t next = 1;
     if (settings.pause) {
@@ -102,7 +97,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
             const auto room = static_cast<size_t>(arguments_per_page - page_counter);
             next = fill_window(arguments, next, room, current);
             query_file_statuses(current.queries);
-            list_window(current, settings, line, totals, page_counter, out);
+            list_window(current, settings, totals, page_counter, out);
         }
         return;
     }
@@ -115,7 +110,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
         next = fill_window(arguments, next, names_per_window, following);
         StatusesAhead ahead;
         start_file_statuses(following.queries, ahead);
-        list_window(current, settings, line, totals, page_counter, out);
+        list_window(current, settings, totals, page_counter, out);
         finish_file_statuses(ahead);
         std::swap(current, following);
     }
@@ -124,41 +119,21 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
 void run_size_table(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
                     Output& out)
 {
-    const SerialLine line = serial_line_of(settings);
     for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i)
-        list_size_entry(arguments[i].text, settings.protocol, line, totals, out);
+        list_size_entry(arguments[i].text, settings.transfer, totals, out);
 }
 
 } // namespace
 
-OptionOutcome apply_options(std::vector<Argument>& arguments, RunSettings& settings)
-{
-    for (size_t i = arguments.size(); i-- > 1;) {
-        if (slash_starts_option(arguments[i].text))
-            arguments[i].text[0] = '-';
-    }
-    for (size_t i = arguments.size(); i-- > 1;) {
-        if (!is_option(arguments[i].text))
-            continue;
-        const OptionOutcome outcome = apply_option(arguments[i].text, settings);
-        if (outcome == OptionOutcome::show_version || outcome == OptionOutcome::show_usage ||
-            outcome == OptionOutcome::show_help)
-            return outcome;
-    }
-    return OptionOutcome::applied;
-}
-
 int run_xfertime(std::vector<Argument>& arguments, Output& out)
 {
-    // A malformed line option stops the run before any option, -h and -v
-    // included, has taken effect.
-    const std::string problem = check_line_options(arguments);
-    if (!problem.empty()) {
-        write_standard_error("xfertime: " + problem);
-        return 2;
-    }
     RunSettings settings;
-    switch (apply_options(arguments, settings)) {
+    const OptionResult options = apply_options(arguments, settings);
+    switch (options.outcome) {
+    case OptionOutcome::refused:
+        // Before any option, -h and -v included, has acted.
+        write_standard_error("xfertime: " + options.problem);
+        return 2;
     case OptionOutcome::show_version:
         append_output(out, version_banner);
         return 0;
@@ -185,6 +160,6 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     if (totals.count == 0)
         return rerun_over_current_directory(arguments, settings, out);
     if (settings.summary)
-        print_totals(totals, settings.protocol, serial_line_of(settings), out);
+        print_totals(totals, settings.transfer, out);
     return 0;
 }

@@ -5,27 +5,6 @@
 
 namespace {
 
-struct ProtocolCost {
-    int64_t factor;
-    int64_t fixed_extra;
-};
-
-ProtocolCost cost_of(Protocol protocol)
-{
-    switch (protocol) {
-    case Protocol::ymodem:
-        return {450, 0};
-    case Protocol::kermit:
-        return {600, 0};
-    case Protocol::telink:
-        return {560, 300};
-    case Protocol::xmodem:
-    case Protocol::rxmodem:
-        break;
-    }
-    return {560, 0};
-}
-
 // Below this size the block division comes late; from it on it comes first,
 // which truncates differently. Both orders are kept so the figures at the old
 // speeds stay those the DOS arithmetic gave.
@@ -37,7 +16,7 @@ constexpr int fastest_old_speed = 19200;
 // product of the block count and the factor is divided without being formed,
 // and (s x 300 + extra) / 100 is 3 x s + extra / 100 exactly, because the
 // extra is whole hundredths of a hundred: no step leaves 64 bits.
-int64_t stepwise_seconds(int64_t size, ProtocolCost cost, int baud)
+int64_t stepwise_seconds(int64_t size, const ProtocolRow& cost, int baud)
 {
     if (size < large_order_from)
         return (size * cost.factor / 128 * 300 / baud + cost.fixed_extra) / 100;
@@ -48,7 +27,7 @@ int64_t stepwise_seconds(int64_t size, ProtocolCost cost, int baud)
 // The same cost truncated once: floor((size x factor x 300 + extra x 128 x baud)
 // / (128 x baud x 100)), which is floor(size x 3 x factor / (128 x baud)) +
 // extra / 100 since the extra's part divides exactly.
-int64_t exact_seconds(int64_t size, ProtocolCost cost, int baud)
+int64_t exact_seconds(int64_t size, const ProtocolRow& cost, int baud)
 {
     return divide_product(size, 3 * cost.factor, 128 * int64_t{baud}).quotient + cost.fixed_extra / 100;
 }
@@ -57,7 +36,7 @@ int64_t exact_seconds(int64_t size, ProtocolCost cost, int baud)
 
 int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
 {
-    const ProtocolCost cost = cost_of(protocol);
+    const ProtocolRow& cost = protocol_row(protocol);
     if (baud <= fastest_old_speed)
         return stepwise_seconds(size, cost, baud);
     return exact_seconds(size, cost, baud);

@@ -5,34 +5,19 @@
 // stays there.
 #include "estimate/line_model.h"
 #include "estimate/exact_division.h"
-
-#include <limits>
+#include "estimate/saturating.h"
 
 namespace {
-
-constexpr int64_t most = std::numeric_limits<int64_t>::max();
-
-int64_t sum(int64_t a, int64_t b)
-{
-    return a > most - b ? most : a + b;
-}
-
-int64_t product(int64_t a, int64_t b)
-{
-    if (a == 0 || b == 0)
-        return 0;
-    return a > most / b ? most : a * b;
-}
 
 // floor(value x multiplier / divisor) by the split division, or INT64_MAX when
 // it would not fit or the value already stands for "past the range".
 int64_t scaled(int64_t value, int64_t multiplier, int64_t divisor)
 {
-    if (value == most)
-        return most;
+    if (value == saturated)
+        return saturated;
     const int64_t whole = value / divisor;
     const int64_t part = (value % divisor) * multiplier / divisor;
-    return sum(product(whole, multiplier), part);
+    return saturating_add(saturating_product(whole, multiplier), part);
 }
 
 int64_t blocks_of(int64_t size, int64_t block)
@@ -58,7 +43,8 @@ constexpr int64_t long_block = 1029;
 WireCount xmodem_count(int64_t size)
 {
     const int64_t blocks = blocks_of(size, 128);
-    return {sum(product(blocks, short_block + 1), 1 + 2), sum(blocks, 1), 1000000};
+    return {saturating_add(saturating_product(blocks, short_block + 1), 1 + 2), saturating_add(blocks, 1),
+            1000000};
 }
 
 // Xmodem after a header block of its own (133 characters and an ACK), with
@@ -66,7 +52,8 @@ WireCount xmodem_count(int64_t size)
 WireCount telink_count(int64_t size)
 {
     const WireCount xmodem = xmodem_count(size);
-    return {sum(xmodem.characters, short_block + 1), sum(xmodem.waits, 1), xmodem.start_up_microseconds + 3000000};
+    return {saturating_add(xmodem.characters, short_block + 1), saturating_add(xmodem.waits, 1),
+            xmodem.start_up_microseconds + 3000000};
 }
 
 // The receiver's 'C'; the header block (name and size), its ACK and a new 'C';
@@ -81,8 +68,10 @@ WireCount ymodem_count(int64_t size)
         long_blocks += 1;
         short_blocks = 0;
     }
-    const int64_t data = sum(product(long_blocks, long_block + 1), short_blocks * (short_block + 1));
-    return {sum(data, 1 + (short_block + 2) + 3 + (short_block + 1)), sum(long_blocks, short_blocks + 3), 3000000};
+    const int64_t data =
+        saturating_add(saturating_product(long_blocks, long_block + 1), short_blocks * (short_block + 1));
+    return {saturating_add(data, 1 + (short_block + 2) + 3 + (short_block + 1)),
+            saturating_add(long_blocks, short_blocks + 3), 3000000};
 }
 
 // Kermit sends each byte as a printable character. Taking the data as random
@@ -94,7 +83,7 @@ int64_t kermit_encoded(int64_t size, int data_bits)
 {
     const int64_t prefixes_per_256 = data_bits == 7 ? 128 + 66 + 6 : 66 + 4;
     const ExactQuotient prefixes = divide_product(size, prefixes_per_256, 256);
-    return sum(size, prefixes.quotient + (prefixes.remainder != 0 ? 1 : 0));
+    return saturating_add(size, prefixes.quotient + (prefixes.remainder != 0 ? 1 : 0));
 }
 
 // Data packets carry up to 9,000 encoded characters each behind 11 of framing
@@ -105,8 +94,8 @@ int64_t kermit_encoded(int64_t size, int data_bits)
 WireCount kermit_count(int64_t size, int data_bits)
 {
     const int64_t encoded = kermit_encoded(size, data_bits);
-    const int64_t framing = product(blocks_of(encoded, 9000), 11);
-    return {sum(sum(encoded, framing), 151), 5, 1000000};
+    const int64_t framing = saturating_product(blocks_of(encoded, 9000), 11);
+    return {saturating_add(saturating_add(encoded, framing), 151), 5, 1000000};
 }
 
 WireCount wire_count(int64_t size, Protocol protocol, const LineFraming& framing)
@@ -132,25 +121,26 @@ int bits_per_character(const LineFraming& framing)
     return 1 + framing.data_bits + (framing.parity == Parity::none ? 0 : 1) + framing.stop_bits;
 }
 
-int64_t line_transfer_microseconds(int64_t size, Protocol protocol, const SerialLine& line)
+int64_t line_transfer_microseconds(int64_t size, const Transfer& transfer)
 {
-    const WireCount count = wire_count(size, protocol, line.framing);
-    const int64_t bits = product(count.characters, bits_per_character(line.framing));
+    const SerialLine& line = transfer.line;
+    const WireCount count = wire_count(size, transfer.protocol, line.framing);
+    const int64_t bits = saturating_product(count.characters, bits_per_character(line.framing));
     const int64_t on_the_wire = scaled(bits, 1000000, line.baud);
-    const int64_t waiting = product(count.waits, line.round_trip_microseconds);
-    return sum(sum(on_the_wire, waiting), count.start_up_microseconds);
+    const int64_t waiting = saturating_product(count.waits, line.round_trip_microseconds);
+    return saturating_add(saturating_add(on_the_wire, waiting), count.start_up_microseconds);
 }
 
-FileTime line_entry_time(int64_t size, Protocol protocol, const SerialLine& line)
+FileTime line_entry_time(int64_t size, const Transfer& transfer)
 {
-    const int64_t microseconds = line_transfer_microseconds(size, protocol, line);
+    const int64_t microseconds = line_transfer_microseconds(size, transfer);
     const int64_t seconds = microseconds / 1000000 + (microseconds % 1000000 >= 500000 ? 1 : 0);
     return {seconds / 60, seconds % 60};
 }
 
-FileTime entry_time(int64_t size, Protocol protocol, const SerialLine& line)
+FileTime entry_time(int64_t size, const Transfer& transfer)
 {
-    if (line.model == EstimateModel::line)
-        return line_entry_time(size, protocol, line);
-    return entry_time(size, protocol, line.baud);
+    if (transfer.line.model == EstimateModel::line)
+        return line_entry_time(size, transfer);
+    return entry_time(size, transfer.protocol, transfer.line.baud);
 }

@@ -27,12 +27,19 @@ struct SerialLine {
     int64_t round_trip_microseconds = 0;
 };
 
-// The line of a run without line options: the fixed model at `baud`.
-inline SerialLine fixed_model_line(int baud)
-{
+// What every estimate of a run is for: the protocol and the line it runs over.
+struct Transfer {
+    Protocol protocol = Protocol::xmodem;
     SerialLine line;
-    line.baud = baud;
-    return line;
+};
+
+// The transfer of a run without line options: the fixed model at `baud`.
+inline Transfer fixed_model_transfer(Protocol protocol, int baud)
+{
+    Transfer transfer;
+    transfer.protocol = protocol;
+    transfer.line.baud = baud;
+    return transfer;
 }
 
 // A start bit, the data bits, a parity bit unless there is none, the stop bits.
@@ -44,15 +51,15 @@ int bits_per_character(const LineFraming& framing);
 // exchange that waits for an answer; plus the protocol's start-up. Integer
 // arithmetic only, the same on every build. Exact for every size below 2^44
 // bytes at any speed, framing and round trip up to 60 s; past that a sum may
-// reach INT64_MAX, where it stays. Kermit alone is costed for 7 data bits; the
-// others are costed as given, and the caller keeps them to 8.
-int64_t line_transfer_microseconds(int64_t size, Protocol protocol, const SerialLine& line);
+// reach INT64_MAX, where it stays. A protocol is costed over 7 data bits only
+// when its row carries them; the caller keeps the others to 8.
+int64_t line_transfer_microseconds(int64_t size, const Transfer& transfer);
 
 // The line model's time as the reports print it: the microseconds rounded to
 // the nearest second, halves up, split at 60. The start-up stands in for the
 // second the fixed model adds to every entry; none is added here.
-FileTime line_entry_time(int64_t size, Protocol protocol, const SerialLine& line);
+FileTime line_entry_time(int64_t size, const Transfer& transfer);
 
 // The entry's time under the line's model: entry_time at its speed for the
 // fixed model, line_entry_time for the line model.
-FileTime entry_time(int64_t size, Protocol protocol, const SerialLine& line);
+FileTime entry_time(int64_t size, const Transfer& transfer);

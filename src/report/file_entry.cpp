@@ -1,6 +1,8 @@
 // One line of the file listing.
 #include "report/line_writer.h"
+#include "dos/dos.h"
 #include "report/report.h"
+#include "text/control_bytes.h"
 #include "text/utf8.h"
 
 #include <algorithm>
@@ -8,11 +10,6 @@
 #include <string_view>
 
 namespace {
-
-bool is_separator(char c)
-{
-    return c == '\\' || c == ':' || c == '/';
-}
 
 bool is_ascii(std::string_view text)
 {
@@ -70,7 +67,7 @@ std::string shown_on_terminal(const std::string& field)
     for (size_t at = 0; at < field.size();) {
         const auto byte = static_cast<unsigned char>(field[at]);
         if (byte < 0x80) {
-            shown += byte < 0x20 || byte == 0x7f ? '?' : field[at];
+            shown += shown_byte(field[at]);
             ++at;
             continue;
         }
@@ -90,7 +87,7 @@ std::string shown_on_terminal(const std::string& field)
 char* put_ascii_name_fields(char* at, std::string_view argument, bool to_terminal)
 {
     size_t start = argument.size();
-    while (start > 0 && !is_separator(argument[start - 1]))
+    while (start > 0 && !ends_directory_part(argument[start - 1]))
         --start;
     const std::string_view part = argument.substr(start);
     if (!is_ascii(part))
@@ -111,10 +108,8 @@ char* put_ascii_name_fields(char* at, std::string_view argument, bool to_termina
     std::memset(at + extension_length, ' ', 3 - extension_length);
     at += 3;
     if (to_terminal) {
-        for (char* c = fields; c < at; ++c) {
-            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
-                *c = '?';
-        }
+        for (char* c = fields; c < at; ++c)
+            *c = shown_byte(*c);
     }
     return at;
 }
@@ -125,7 +120,7 @@ NameFields split_file_name(const std::string& argument)
 {
     size_t start = 0;
     for (size_t i = argument.size(); i > 0; --i) {
-        if (is_separator(argument[i - 1])) {
+        if (ends_directory_part(argument[i - 1])) {
             start = i;
             break;
         }
@@ -144,14 +139,8 @@ NameFields split_file_name(const std::string& argument)
     return fields;
 }
 
-bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
-                     RunTotals& totals, FileTime& time, Output& out)
-{
-    return list_file_entry(argument, status, protocol, fixed_model_line(baud), totals, time, out);
-}
-
-bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol,
-                     const SerialLine& serial_line, RunTotals& totals, FileTime& time, Output& out)
+bool list_file_entry(const std::string& argument, const FileStatus& status, const Transfer& transfer,
+                     RunTotals& totals, Output& out)
 {
     if (!status.found || status.is_directory)
         return false;
@@ -162,8 +151,8 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     // past what an int holds.
     const auto year = static_cast<int>(((int64_t{1900} + changed.year_since_1900) % 100 + 100) % 100);
 
-    totals.bytes = saturating_add(totals.bytes, status.size);
-    time = entry_time(status.size, protocol, serial_line);
+    const FileTime time = entry_time(status.size, transfer);
+    add_entry(totals, status.size, time);
     // The line's three formats, "%s %s %8ld  ", "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
     // and " %3ld minutes, %2ld seconds.\n", composed as one in a buffer of the
     // line's own and appended to the output at once.
@@ -171,8 +160,8 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     char on_stack[192];
     static_assert(8 + 3 + fixed_part <= sizeof on_stack, "an ASCII name's line fits the stack buffer");
     std::string on_heap; // for a name of many zero-width characters
-    char* line = on_stack;
-    char* at = put_ascii_name_fields(line, argument, out.to_terminal);
+    char* composed = on_stack;
+    char* at = put_ascii_name_fields(composed, argument, out.to_terminal);
     if (at == nullptr) {
         NameFields fields = split_file_name(argument);
         if (out.to_terminal) {
@@ -182,9 +171,9 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
         const size_t longest = fields.name.size() + fields.extension.size() + fixed_part;
         if (longest > sizeof on_stack) {
             on_heap.resize(longest);
-            line = on_heap.data();
+            composed = on_heap.data();
         }
-        at = put_text(line, fields.name);
+        at = put_text(composed, fields.name);
         *at++ = ' ';
         at = put_text(at, fields.extension);
     }
@@ -209,7 +198,7 @@ bool list_file_entry(const std::string& argument, const FileStatus& status, Prot
     }
     at = put_text(at, "   ");
     at = put_entry_time(at, time);
-    out.pending.append(line, static_cast<size_t>(at - line));
+    out.pending.append(composed, static_cast<size_t>(at - composed));
     finish_print(out);
     return true;
 }

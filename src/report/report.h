@@ -26,28 +26,22 @@ struct NameFields {
 NameFields split_file_name(const std::string& argument);
 
 // Prints the line for `argument` (as the listing shows it) when `status` is a
-// found entry that is not a directory, adds its size to the byte total and
-// returns true with the entry's time; otherwise prints nothing and returns false.
-// On a terminal each control byte, stray byte and unprintable character of the
-// name fields is shown as one '?'; elsewhere the bytes go out as they are.
-bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol,
-                     const SerialLine& line, RunTotals& totals, FileTime& time, Output& out);
-// The same with the fixed model at `baud`.
-bool list_file_entry(const std::string& argument, const FileStatus& status, Protocol protocol, int baud,
-                     RunTotals& totals, FileTime& time, Output& out);
+// found entry that is not a directory, adds the entry to the totals and returns
+// true; otherwise prints nothing and returns false. On a terminal each control
+// byte, stray byte and unprintable character of the name fields is shown as one
+// '?'; elsewhere the bytes go out as they are.
+bool list_file_entry(const std::string& argument, const FileStatus& status, const Transfer& transfer,
+                     RunTotals& totals, Output& out);
 
 // A size is an argument that begins with a decimal digit: the value of its
 // leading digit run. False for anything else and for values past INT64_MAX.
 bool read_size(const std::string& argument, int64_t& size);
 
-// Prints the estimate line for `argument` when it is a size, counts it and adds
-// it to the totals, and returns true; returns false for any other argument.
-bool list_size_entry(const std::string& argument, Protocol protocol, const SerialLine& line, RunTotals& totals,
-                     Output& out);
-bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out);
+// Prints the estimate line for `argument` when it is a size, adds it to the
+// totals and returns true; returns false for any other argument.
+bool list_size_entry(const std::string& argument, const Transfer& transfer, RunTotals& totals, Output& out);
 
 // Prints the two-line closing block; carries whole minutes out of the seconds
 // in `totals` as it does. Under the line model the brackets name the speed,
 // the framing and the round trip: "(115200 baud, 8N1, 16 ms round trip)".
-void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, Output& out);
-void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out);
+void print_totals(RunTotals& totals, const Transfer& transfer, Output& out);

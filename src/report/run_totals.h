@@ -2,8 +2,10 @@
 // the closing block prints. The driver holds one for the whole run.
 #pragma once
 
+#include "estimate/estimate.h"
+#include "estimate/saturating.h"
+
 #include <cstdint>
-#include <limits>
 
 // Sums saturate rather than wrap: a printed total never turns negative.
 struct RunTotals {
@@ -13,8 +15,11 @@ struct RunTotals {
     int64_t seconds = 0;
 };
 
-inline int64_t saturating_add(int64_t total, int64_t amount)
+// Counts one entry of `bytes` that takes `time`.
+inline void add_entry(RunTotals& totals, int64_t bytes, const FileTime& time)
 {
-    constexpr int64_t most = std::numeric_limits<int64_t>::max();
-    return amount > most - total ? most : total + amount;
+    totals.count = saturating_add(totals.count, 1);
+    totals.bytes = saturating_add(totals.bytes, bytes);
+    totals.minutes = saturating_add(totals.minutes, time.minutes);
+    totals.seconds = saturating_add(totals.seconds, time.seconds);
 }

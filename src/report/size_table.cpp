@@ -22,28 +22,19 @@ bool read_size(const std::string& argument, int64_t& size)
     return true;
 }
 
-bool list_size_entry(const std::string& argument, Protocol protocol, int baud, RunTotals& totals, Output& out)
-{
-    return list_size_entry(argument, protocol, fixed_model_line(baud), totals, out);
-}
-
-bool list_size_entry(const std::string& argument, Protocol protocol, const SerialLine& serial_line,
-                     RunTotals& totals, Output& out)
+bool list_size_entry(const std::string& argument, const Transfer& transfer, RunTotals& totals, Output& out)
 {
     int64_t size = 0;
     if (!read_size(argument, size))
         return false;
-    const FileTime time = entry_time(size, protocol, serial_line);
+    const FileTime time = entry_time(size, transfer);
     // "File size %8ld, " and "%3ld minutes, %2ld seconds.\n"
-    std::string& line = out.pending;
-    line += "File size ";
-    append_decimal(line, size, 8);
-    line += ", ";
-    append_entry_time(line, time);
+    std::string& text = out.pending;
+    text += "File size ";
+    append_decimal(text, size, 8);
+    text += ", ";
+    append_entry_time(text, time);
     finish_print(out);
-    totals.bytes = saturating_add(totals.bytes, size);
-    totals.minutes = saturating_add(totals.minutes, time.minutes);
-    totals.seconds = saturating_add(totals.seconds, time.seconds);
-    totals.count = saturating_add(totals.count, 1);
+    add_entry(totals, size, time);
     return true;
 }

@@ -4,23 +4,6 @@
 
 namespace {
 
-const char* display_name(Protocol protocol)
-{
-    switch (protocol) {
-    case Protocol::rxmodem:
-        return "Rxmodem ";
-    case Protocol::telink:
-        return "Telink ";
-    case Protocol::ymodem:
-        return "Ymodem ";
-    case Protocol::kermit:
-        return "Kermit ";
-    case Protocol::xmodem:
-        break;
-    }
-    return "Xmodem ";
-}
-
 char parity_letter(Parity parity)
 {
     switch (parity) {
@@ -56,13 +39,9 @@ void append_milliseconds(std::string& text, int64_t microseconds)
 
 } // namespace
 
-void print_totals(RunTotals& totals, Protocol protocol, int baud, Output& out)
+void print_totals(RunTotals& totals, const Transfer& transfer, Output& out)
 {
-    print_totals(totals, protocol, fixed_model_line(baud), out);
-}
-
-void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, Output& out)
-{
+    const SerialLine& line = transfer.line;
     totals.minutes = saturating_add(totals.minutes, totals.seconds / 60);
     totals.seconds = totals.seconds % 60;
     std::string& text = out.pending;
@@ -71,8 +50,8 @@ void print_totals(RunTotals& totals, Protocol protocol, const SerialLine& line, 
     text += " files, ";
     append_decimal(text, totals.bytes);
     text += " bytes.\n--- ";
-    text += display_name(protocol);
-    text += "transmit time (";
+    text += protocol_row(transfer.protocol).name;
+    text += " transmit time (";
     append_decimal(text, line.baud);
     text += " baud";
     if (line.model == EstimateModel::line) {

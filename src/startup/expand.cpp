@@ -21,7 +21,7 @@ size_t directory_part_length(const std::string& pattern, char& separator)
     const size_t first_wildcard = pattern.find_first_of("*?");
     for (size_t i = first_wildcard; i > 0; --i) {
         const char c = pattern[i - 1];
-        if (c == '\\' || c == ':' || c == '/') {
+        if (ends_directory_part(c)) {
             separator = c;
             return i;
         }

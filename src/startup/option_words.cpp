@@ -27,3 +27,13 @@ bool slash_starts_option(std::string_view argument)
     }
     return false;
 }
+
+std::string help_of(const OptionWord& word)
+{
+    if (word.meaning != OptionMeaning::protocol)
+        return std::string(word.help);
+    std::string help(protocol_row(word.protocol).name);
+    if (!word.help.empty())
+        help.append(" ").append(word.help);
+    return help;
+}

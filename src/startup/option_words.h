@@ -7,6 +7,8 @@
 
 #include "estimate/estimate.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class OptionMeaning : unsigned char {
@@ -36,57 +38,86 @@ enum class HelpPlace : unsigned char {
 struct OptionWord {
     std::string_view text; // with its '-', in lower case; for a word that takes a value, the text before its '='
     OptionMeaning meaning;
-    int value;                   // the protocol's code or the baud rate; 0 for the others
-    std::string_view value_name; // for a word that takes its value after '=', what the help calls it; else ""
     HelpPlace place;
     std::string_view list; // in_list: the heading of the list's line
+    // What --help says of it; for a protocol word, what follows the protocol's name.
     std::string_view help;
+    Protocol protocol = Protocol::xmodem; // the protocol a protocol word chooses
+    int32_t baud = 0;                     // the speed a speed word chooses
+    // For a word that takes its value after '=': what the help calls the value,
+    // and what a malformed value is told is expected. Both "" for other words.
+    std::string_view value_name = "";
+    std::string_view value_rule = "";
 };
 
 inline constexpr std::string_view protocol_list = "Protocol:";
 inline constexpr std::string_view speed_list = "Speed in baud:";
 
+constexpr OptionWord plain_word(std::string_view text, OptionMeaning meaning, HelpPlace place,
+                                std::string_view help = "")
+{
+    return {text, meaning, place, "", help};
+}
+
+constexpr OptionWord protocol_word(std::string_view text, Protocol protocol, std::string_view note = "")
+{
+    return {text, OptionMeaning::protocol, HelpPlace::in_list, protocol_list, note, protocol};
+}
+
+constexpr OptionWord speed_word(std::string_view text, int32_t baud, std::string_view note = "")
+{
+    return {text, OptionMeaning::baud, HelpPlace::in_list, speed_list, note, Protocol::xmodem, baud};
+}
+
+constexpr OptionWord value_word(std::string_view text, OptionMeaning meaning, std::string_view value_name,
+                                std::string_view value_rule, std::string_view help)
+{
+    return {text, meaning, HelpPlace::own_line, "", help, Protocol::xmodem, 0, value_name, value_rule};
+}
+
 // In the order --help shows them. No two words are equal but for case, so a
 // lookup finds the same word in any order.
 inline constexpr OptionWord option_word_list[] = {
-    {"-x", OptionMeaning::protocol, static_cast<int>(Protocol::xmodem), "", HelpPlace::in_list, protocol_list,
-     "Xmodem (the default)"},
-    {"-r", OptionMeaning::protocol, static_cast<int>(Protocol::rxmodem), "", HelpPlace::in_list, protocol_list,
-     "Rxmodem"},
-    {"-t", OptionMeaning::protocol, static_cast<int>(Protocol::telink), "", HelpPlace::in_list, protocol_list,
-     "Telink"},
-    {"-y", OptionMeaning::protocol, static_cast<int>(Protocol::ymodem), "", HelpPlace::in_list, protocol_list,
-     "Ymodem"},
-    {"-k", OptionMeaning::protocol, static_cast<int>(Protocol::kermit), "", HelpPlace::in_list, protocol_list,
-     "Kermit"},
-    {"-300", OptionMeaning::baud, 300, "", HelpPlace::in_list, speed_list, ""},
-    {"-1200", OptionMeaning::baud, 1200, "", HelpPlace::in_list, speed_list, "(the default)"},
-    {"-2400", OptionMeaning::baud, 2400, "", HelpPlace::in_list, speed_list, ""},
-    {"-4800", OptionMeaning::baud, 4800, "", HelpPlace::in_list, speed_list, ""},
-    {"-9600", OptionMeaning::baud, 9600, "", HelpPlace::in_list, speed_list, ""},
-    {"-19200", OptionMeaning::baud, 19200, "", HelpPlace::in_list, speed_list, ""},
-    {"-38400", OptionMeaning::baud, 38400, "", HelpPlace::in_list, speed_list, ""},
-    {"-57600", OptionMeaning::baud, 57600, "", HelpPlace::in_list, speed_list, ""},
-    {"-115200", OptionMeaning::baud, 115200, "", HelpPlace::in_list, speed_list, ""},
-    {"-230400", OptionMeaning::baud, 230400, "", HelpPlace::in_list, speed_list, ""},
-    {"-460800", OptionMeaning::baud, 460800, "", HelpPlace::in_list, speed_list, ""},
-    {"-921600", OptionMeaning::baud, 921600, "", HelpPlace::in_list, speed_list, ""},
-    {"-s", OptionMeaning::summary, 0, "", HelpPlace::own_line, "",
-     "end with the number of files, their total size and transmit time"},
-    {"-p", OptionMeaning::pause, 0, "", HelpPlace::own_line, "", "pause for a key after every 23 names"},
-    {"-size", OptionMeaning::size_mode, 0, "", HelpPlace::own_line, "",
-     "read the words as byte counts, by their leading digits (16M is 16)"},
-    {"--rtt", OptionMeaning::round_trip, 0, "MS", HelpPlace::own_line, "",
-     "estimate from the line: its round trip in ms, 0 to 60000"},
-    {"--frame", OptionMeaning::framing, 0, "DPS", HelpPlace::own_line, "",
-     "estimate from the line: its framing, 8N1 (the default), 7E1..."},
-    {"-v", OptionMeaning::version, 0, "", HelpPlace::own_line, "", "print the version banner (also --version)"},
-    {"--version", OptionMeaning::version, 0, "", HelpPlace::named_elsewhere, "", "print the version banner"},
-    {"-h", OptionMeaning::usage, 0, "", HelpPlace::own_line, "", "print only the two usage lines"},
-    {"-?", OptionMeaning::usage, 0, "", HelpPlace::beside_previous, "", ""},
-    {"--help", OptionMeaning::help, 0, "", HelpPlace::named_elsewhere, "", "print the usage lines and what each option does"},
-    {"-recurse", OptionMeaning::rerun, 0, "", HelpPlace::internal, "", ""},
+    protocol_word("-x", Protocol::xmodem, "(the default)"),
+    protocol_word("-r", Protocol::rxmodem),
+    protocol_word("-t", Protocol::telink),
+    protocol_word("-y", Protocol::ymodem),
+    protocol_word("-k", Protocol::kermit),
+    speed_word("-300", 300),
+    speed_word("-1200", 1200, "(the default)"),
+    speed_word("-2400", 2400),
+    speed_word("-4800", 4800),
+    speed_word("-9600", 9600),
+    speed_word("-19200", 19200),
+    speed_word("-38400", 38400),
+    speed_word("-57600", 57600),
+    speed_word("-115200", 115200),
+    speed_word("-230400", 230400),
+    speed_word("-460800", 460800),
+    speed_word("-921600", 921600),
+    plain_word("-s", OptionMeaning::summary, HelpPlace::own_line,
+               "end with the number of files, their total size and transmit time"),
+    plain_word("-p", OptionMeaning::pause, HelpPlace::own_line, "pause for a key after every 23 names"),
+    plain_word("-size", OptionMeaning::size_mode, HelpPlace::own_line,
+               "read the words as byte counts, by their leading digits (16M is 16)"),
+    value_word("--rtt", OptionMeaning::round_trip, "MS",
+               "a round trip of 0 to 60000 milliseconds with at most three decimals",
+               "estimate from the line: its round trip in ms, 0 to 60000"),
+    value_word("--frame", OptionMeaning::framing, "DPS",
+               "data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)",
+               "estimate from the line: its framing, 8N1 (the default), 7E1..."),
+    plain_word("-v", OptionMeaning::version, HelpPlace::own_line, "print the version banner (also --version)"),
+    plain_word("--version", OptionMeaning::version, HelpPlace::named_elsewhere, "print the version banner"),
+    plain_word("-h", OptionMeaning::usage, HelpPlace::own_line, "print only the two usage lines"),
+    plain_word("-?", OptionMeaning::usage, HelpPlace::beside_previous),
+    plain_word("--help", OptionMeaning::help, HelpPlace::named_elsewhere,
+               "print the usage lines and what each option does"),
+    plain_word("-recurse", OptionMeaning::rerun, HelpPlace::internal),
 };
+
+// What the help says of a word: its help, behind the protocol's name for a
+// protocol word ("Xmodem (the default)").
+std::string help_of(const OptionWord& word);
 
 // Whether the word takes its value after an '=' ("--rtt=16"). Such a word has
 // no '/' form.

@@ -11,7 +11,7 @@
 // next '"', blanks included, and keeps both quotes; inside it \" stands for '"'.
 // An unclosed quote runs to the end of the line. A closing quote always ends its
 // argument.
-std::vector<std::string> split_command_line(const std::string& line);
+std::vector<std::string> split_command_line(const std::string& command_line);
 
 // Whether the expansion takes an unquoted argument as a pattern: it holds '*' or
 // '?' and is not an option written with '/' ("/?" is the usage option; "-?" is

@@ -487,13 +487,14 @@ INSTANTIATE_TEST_SUITE_P(Shells, Completion,
 // when its help is only a note on it ("Speed in baud: 1200 (the default)").
 std::string table_description(const OptionWord& word)
 {
+    const std::string help = help_of(word);
     if (word.place != HelpPlace::in_list)
-        return std::string(word.help);
+        return help;
     std::string described(word.list);
-    if (word.help.empty() || word.help.front() == '(')
+    if (help.empty() || help.front() == '(')
         described.append(" ").append(word.text.substr(1));
-    if (!word.help.empty())
-        described.append(" ").append(word.help);
+    if (!help.empty())
+        described.append(" ").append(help);
     return described;
 }
 

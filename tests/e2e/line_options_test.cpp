@@ -106,6 +106,14 @@ TEST(LineOptions, EachKindLeftmostWinsAndTheOtherTakesItsDefault)
         {"three decimals, trailing zero dropped", {"-115200", "--rtt=16.250"},
          xmodem_line_115200("115200 baud, 8N1, 16.25 ms round trip", "  3 minutes, 39 seconds.",
                             "3 minutes, 39 seconds.")},
+        // + 7814 x 50 = 390700: 92.27 -> 92 s.
+        {"a zero kept before the decimal digit", {"-115200", "--rtt=0.05"},
+         xmodem_line_115200("115200 baud, 8N1, 0.05 ms round trip", "  1 minutes, 32 seconds.",
+                            "1 minutes, 32 seconds.")},
+        // + 7814 x 16025 = 125219350: 217.10 -> 217 s.
+        {"three decimals, a zero among them", {"-115200", "--rtt=16.025"},
+         xmodem_line_115200("115200 baud, 8N1, 16.025 ms round trip", "  3 minutes, 37 seconds.",
+                            "3 minutes, 37 seconds.")},
         // Kermit over 7 data bits: 1783579 characters: 154824565 + 1000000 us -> 156 s.
         {"Kermit over 7E1", {"-k", "-115200", "--frame=7E1", "--frame=8N1"},
          "File size  1000000,   2 minutes, 36 seconds.\n"

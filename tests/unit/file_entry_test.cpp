@@ -97,16 +97,16 @@ FileStatus found_file(int64_t size, LocalTime changed)
 // 5 March 1986, 14:07.
 constexpr LocalTime march_1986 = {86, 2, 5, 14, 7};
 
+const Transfer xmodem_1200 = fixed_model_transfer(Protocol::xmodem, 1200);
+
 TEST(ListFileEntry, PrintsTheWholeLine)
 {
     Output out;
     RunTotals totals;
-    FileTime time;
-    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time,
-                                out));
+    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), xmodem_1200, totals, out));
     EXPECT_EQ(out.pending, "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
-    EXPECT_EQ(time.minutes, 0);
-    EXPECT_EQ(time.seconds, 14);
+    EXPECT_EQ(totals.minutes, 0);
+    EXPECT_EQ(totals.seconds, 14);
 }
 
 // The line begins with the name's two fields as split_file_name gives them,
@@ -120,9 +120,7 @@ TEST(ListFileEntry, LineBeginsWithTheSplitFieldsOfEveryName)
         SCOPED_TRACE(row.argument);
         Output out;
         RunTotals totals;
-        FileTime time;
-        ASSERT_TRUE(
-            list_file_entry(row.argument, found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time, out));
+        ASSERT_TRUE(list_file_entry(row.argument, found_file(1234, march_1986), xmodem_1200, totals, out));
         EXPECT_EQ(out.pending, std::string(row.name) + " " + row.extension + "     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
     }
 }
@@ -152,9 +150,8 @@ TEST(ListFileEntry, SizeAndTimeColumns)
         SCOPED_TRACE(row.name);
         Output out;
         RunTotals totals;
-        FileTime time;
-        EXPECT_TRUE(
-            list_file_entry(row.argument, found_file(row.size, march_1986), row.protocol, row.baud, totals, time, out));
+        EXPECT_TRUE(list_file_entry(row.argument, found_file(row.size, march_1986),
+                                    fixed_model_transfer(row.protocol, row.baud), totals, out));
         EXPECT_EQ(out.pending, row.line);
     }
 }
@@ -191,8 +188,7 @@ TEST(ListFileEntry, DateAndTwelveHourClock)
         SCOPED_TRACE(row.name);
         Output out;
         RunTotals totals;
-        FileTime time;
-        ASSERT_TRUE(list_file_entry("A", found_file(1, row.changed), Protocol::xmodem, 1200, totals, time, out));
+        ASSERT_TRUE(list_file_entry("A", found_file(1, row.changed), xmodem_1200, totals, out));
         ASSERT_GT(out.pending.size(), clock_column + 6);
         EXPECT_EQ(out.pending.substr(date_column, 8), row.date);
         EXPECT_EQ(out.pending.substr(date_column + 8, 2), "  ");
@@ -211,8 +207,7 @@ TEST(ListFileEntry, DirectoryAndMissingNamePrintAndAddNothing)
         Output out;
         RunTotals totals;
         totals.bytes = 10;
-        FileTime time;
-        EXPECT_FALSE(list_file_entry("OLD.TXT", *status, Protocol::xmodem, 1200, totals, time, out));
+        EXPECT_FALSE(list_file_entry("OLD.TXT", *status, xmodem_1200, totals, out));
         EXPECT_EQ(out.pending, "");
         EXPECT_EQ(totals.count, 0);
         EXPECT_EQ(totals.bytes, 10);
@@ -221,8 +216,8 @@ TEST(ListFileEntry, DirectoryAndMissingNamePrintAndAddNothing)
     }
 }
 
-// The entry adds only its bytes; the count and the time are the caller's to add.
-TEST(ListFileEntry, AddsOnlyItsBytesToTheTotals)
+// The entry adds itself whole: one to the count, its bytes and its time.
+TEST(ListFileEntry, AddsTheWholeEntryToTheTotals)
 {
     Output out;
     RunTotals totals;
@@ -230,13 +225,12 @@ TEST(ListFileEntry, AddsOnlyItsBytesToTheTotals)
     totals.bytes = 1000;
     totals.minutes = 3;
     totals.seconds = 4;
-    FileTime time;
-    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time,
-                                out));
-    EXPECT_EQ(totals.count, 2);
+    ASSERT_TRUE(list_file_entry("README.TXT", found_file(1234, march_1986), xmodem_1200, totals, out));
+    // 1234 bytes at 1200 baud with Xmodem: 0 minutes 14 seconds.
+    EXPECT_EQ(totals.count, 3);
     EXPECT_EQ(totals.bytes, 2234);
     EXPECT_EQ(totals.minutes, 3);
-    EXPECT_EQ(totals.seconds, 4);
+    EXPECT_EQ(totals.seconds, 18);
 }
 
 TEST(ListFileEntry, ByteTotalSaturates)
@@ -244,8 +238,7 @@ TEST(ListFileEntry, ByteTotalSaturates)
     Output out;
     RunTotals totals;
     totals.bytes = INT64_MAX - 10;
-    FileTime time;
-    ASSERT_TRUE(list_file_entry("BIG", found_file(1234, march_1986), Protocol::xmodem, 1200, totals, time, out));
+    ASSERT_TRUE(list_file_entry("BIG", found_file(1234, march_1986), xmodem_1200, totals, out));
     EXPECT_EQ(totals.bytes, INT64_MAX);
 }
 

@@ -126,7 +126,7 @@ TEST(LineTransferMicroseconds, WorkedValues)
     };
     for (const LineRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(line_transfer_microseconds(row.size, row.protocol, row.line), row.microseconds);
+        EXPECT_EQ(line_transfer_microseconds(row.size, Transfer{row.protocol, row.line}), row.microseconds);
     }
 }
 
@@ -164,10 +164,10 @@ TEST(LineEntryTime, RoundsToTheNearestSecond)
     };
     for (const EntryRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const FileTime time = line_entry_time(row.size, row.protocol, row.line);
+        const FileTime time = line_entry_time(row.size, Transfer{row.protocol, row.line});
         EXPECT_EQ(time.minutes, row.minutes);
         EXPECT_EQ(time.seconds, row.seconds);
-        const FileTime chosen = entry_time(row.size, row.protocol, row.line);
+        const FileTime chosen = entry_time(row.size, Transfer{row.protocol, row.line});
         EXPECT_EQ(chosen.minutes, row.minutes);
         EXPECT_EQ(chosen.seconds, row.seconds);
     }
@@ -179,7 +179,7 @@ TEST(EntryTime, FixedModelIgnoresTheLine)
     SerialLine line = line_at(2400, framing(7, Parity::even, 2), 50000);
     line.model = EstimateModel::fixed;
     // 20000 x 450 / 128 = 70312; x 300 / 2400 = 8789; / 100 = 87; + 1 = 88.
-    const FileTime time = entry_time(20000, Protocol::ymodem, line);
+    const FileTime time = entry_time(20000, Transfer{Protocol::ymodem, line});
     EXPECT_EQ(time.minutes, 1);
     EXPECT_EQ(time.seconds, 28);
 }

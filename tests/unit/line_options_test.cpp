@@ -1,5 +1,6 @@
 // The line options' values and the check made of them all before a run.
 #include "driver/driver.h"
+#include "startup/option_words.h"
 #include "argument_lists.h"
 
 #include <gtest/gtest.h>
@@ -85,36 +86,75 @@ TEST(ReadFraming, DataBitsParityStopBits)
     }
 }
 
-TEST(LineOptionKind, NameUpToTheFirstEqualsSign)
+// A line option is found by its text up to its first '=', in any case, and
+// only with its two dashes.
+TEST(FindOptionWord, LineOptionByItsNameUpToTheFirstEqualsSign)
 {
-    EXPECT_EQ(line_option_kind("--rtt=5"), LineOptionKind::round_trip);
-    EXPECT_EQ(line_option_kind("--RTT=x=y"), LineOptionKind::round_trip);
-    EXPECT_EQ(line_option_kind("--rtt"), LineOptionKind::round_trip);
-    EXPECT_EQ(line_option_kind("--Frame=8N1"), LineOptionKind::framing);
-    EXPECT_EQ(line_option_kind("--rtt5"), LineOptionKind::none);
-    EXPECT_EQ(line_option_kind("--rtts=5"), LineOptionKind::none);
-    EXPECT_EQ(line_option_kind("-rtt=5"), LineOptionKind::none);
-    EXPECT_EQ(line_option_kind("/rtt=5"), LineOptionKind::none);
-    EXPECT_EQ(line_option_kind("=--rtt"), LineOptionKind::none);
+    const struct {
+        const char* argument;
+        const char* word; // nullptr for none
+    } rows[] = {
+        {"--rtt=5", "--rtt"},   {"--RTT=x=y", "--rtt"}, {"--rtt", "--rtt"},  {"--Frame=8N1", "--frame"},
+        {"--rtt5", nullptr},    {"--rtts=5", nullptr},  {"-rtt=5", nullptr}, {"/rtt=5", nullptr},
+        {"=--rtt", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argument);
+        const OptionWord* word = find_option_word(row.argument);
+        if (row.word == nullptr)
+            EXPECT_EQ(word, nullptr);
+        else
+            EXPECT_EQ(word != nullptr ? word->text : "", row.word);
+    }
 }
 
 TEST(ApplyOption, LineOptionsSwitchToTheLineModel)
 {
     RunSettings settings;
-    EXPECT_EQ(apply_option("--RTT=0.5", settings), OptionOutcome::applied);
-    EXPECT_EQ(settings.model, EstimateModel::line);
-    EXPECT_EQ(settings.round_trip_microseconds, 500);
-    EXPECT_EQ(settings.framing.data_bits, 8);
-    EXPECT_EQ(settings.framing.parity, Parity::none);
-    EXPECT_EQ(settings.framing.stop_bits, 1);
+    EXPECT_EQ(apply_option("--RTT=0.5", settings).outcome, OptionOutcome::applied);
+    const SerialLine& line = settings.transfer.line;
+    EXPECT_EQ(line.model, EstimateModel::line);
+    EXPECT_EQ(line.round_trip_microseconds, 500);
+    EXPECT_EQ(line.framing.data_bits, 8);
+    EXPECT_EQ(line.framing.parity, Parity::none);
+    EXPECT_EQ(line.framing.stop_bits, 1);
 
     RunSettings framed;
-    EXPECT_EQ(apply_option("--frame=7o2", framed), OptionOutcome::applied);
-    EXPECT_EQ(framed.model, EstimateModel::line);
-    EXPECT_EQ(framed.framing.data_bits, 7);
-    EXPECT_EQ(framed.framing.parity, Parity::odd);
-    EXPECT_EQ(framed.framing.stop_bits, 2);
-    EXPECT_EQ(framed.round_trip_microseconds, 0);
+    EXPECT_EQ(apply_option("--frame=7o2", framed).outcome, OptionOutcome::applied);
+    const SerialLine& framed_line = framed.transfer.line;
+    EXPECT_EQ(framed_line.model, EstimateModel::line);
+    EXPECT_EQ(framed_line.framing.data_bits, 7);
+    EXPECT_EQ(framed_line.framing.parity, Parity::odd);
+    EXPECT_EQ(framed_line.framing.stop_bits, 2);
+    EXPECT_EQ(framed_line.round_trip_microseconds, 0);
+}
+
+// A malformed value is refused with its message and sets nothing, the model
+// included.
+TEST(ApplyOption, MalformedValueIsRefusedAndSetsNothing)
+{
+    const struct {
+        const char* argument;
+        const char* problem;
+    } rows[] = {
+        {"--rtt=5ms", "--rtt=5ms: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three "
+                      "decimals"},
+        {"--RTT", "--RTT: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
+        {"--frame=9N1", "--frame=9N1: expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 "
+                        "or 2 (such as 8N1)"},
+        {"--frame=8\x1b", "--frame=8?: expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 "
+                          "or 2 (such as 8N1)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argument);
+        RunSettings settings;
+        const OptionResult result = apply_option(row.argument, settings);
+        EXPECT_EQ(result.outcome, OptionOutcome::refused);
+        EXPECT_EQ(result.problem, row.problem);
+        EXPECT_EQ(settings.transfer.line.model, EstimateModel::fixed);
+        EXPECT_EQ(settings.transfer.line.round_trip_microseconds, 0);
+        EXPECT_EQ(settings.transfer.line.framing.data_bits, 8);
+    }
 }
 
 TEST(ApplyOptions, LeftmostLineOptionOfEachKindWins)
@@ -122,31 +162,53 @@ TEST(ApplyOptions, LeftmostLineOptionOfEachKindWins)
     std::vector<Argument> arguments =
         as_arguments({"xfertime", "--rtt=5", "-115200", "--frame=8E2", "--rtt=50", "--frame=8N1", "-38400"});
     RunSettings settings;
-    EXPECT_EQ(apply_options(arguments, settings), OptionOutcome::applied);
-    EXPECT_EQ(settings.baud, 115200);
-    EXPECT_EQ(settings.round_trip_microseconds, 5000);
-    EXPECT_EQ(settings.framing.parity, Parity::even);
-    EXPECT_EQ(settings.framing.stop_bits, 2);
+    EXPECT_EQ(apply_options(arguments, settings).outcome, OptionOutcome::applied);
+    const SerialLine& line = settings.transfer.line;
+    EXPECT_EQ(line.baud, 115200);
+    EXPECT_EQ(line.round_trip_microseconds, 5000);
+    EXPECT_EQ(line.framing.parity, Parity::even);
+    EXPECT_EQ(line.framing.stop_bits, 2);
 }
 
-TEST(CheckLineOptions, SevenDataBitsNeedTheProtocolTheOptionsChoose)
+const char seven_bits_message[] = ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
+const char malformed_framing_message[] =
+    ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)";
+
+// Every line option is checked, the winner or not, and the leftmost problem is
+// told; 7 data bits need the protocol the options choose, the leftmost.
+TEST(ApplyOptions, RefusesTheLeftmostProblemOfAnyLineOption)
 {
     const struct {
         std::vector<std::string> arguments;
-        bool good;
+        std::string problem; // "" when the options are good
     } rows[] = {
-        {{"xfertime", "-k", "--frame=7E1"}, true},
-        {{"xfertime", "/K", "--frame=7E1"}, true},
-        {{"xfertime", "--frame=7E1", "-x", "-k"}, false},
-        {{"xfertime", "--frame=7E1", "/k", "-y"}, true},
-        {{"xfertime", "--frame=7E1"}, false},
-        {{"xfertime", "-t", "--frame=8N2"}, true},
-        {{"xfertime", "FILE", "--rtt=1", "--frame=8N1"}, true},
-        {{"xfertime", "-k", "--frame=8N1", "--frame=7X1"}, false},
+        {{"xfertime", "-k", "--frame=7E1"}, ""},
+        {{"xfertime", "/K", "--frame=7E1"}, ""},
+        {{"xfertime", "--frame=7E1", "-x", "-k"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "--frame=7E1", "/k", "-y"}, ""},
+        {{"xfertime", "--frame=7E1"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "-t", "--frame=8N2"}, ""},
+        {{"xfertime", "FILE", "--rtt=1", "--frame=8N1"}, ""},
+        {{"xfertime", "-k", "--frame=8N1", "--frame=7X1"}, std::string("--frame=7X1") + malformed_framing_message},
+        // A 7-bit framing that does not win is checked all the same.
+        {{"xfertime", "--frame=8N1", "--frame=7O1", "-y"}, std::string("--frame=7O1") + seven_bits_message},
+        {{"xfertime", "--frame=7E1", "--frame=7X1"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "--frame=7E1", "--frame=7O1"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "--frame=7X1", "--frame=7E1"}, std::string("--frame=7X1") + malformed_framing_message},
+        {{"xfertime", "--rtt=x", "--frame=9N1"},
+         "--rtt=x: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
+        // An option that ends the run does not end the check.
+        {{"xfertime", "-h", "--frame=7E1", "-v"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "-v", "--rtt=-1"},
+         "--rtt=-1: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.back());
-        EXPECT_EQ(check_line_options(as_arguments(row.arguments)).empty(), row.good);
+        std::vector<Argument> arguments = as_arguments(row.arguments);
+        RunSettings settings;
+        const OptionResult result = apply_options(arguments, settings);
+        EXPECT_EQ(result.problem, row.problem);
+        EXPECT_EQ(result.outcome == OptionOutcome::refused, !row.problem.empty());
     }
 }
 

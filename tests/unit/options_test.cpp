@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,15 +18,15 @@ namespace {
 RunSettings settings_with(Protocol protocol, int16_t baud)
 {
     RunSettings settings;
-    settings.protocol = protocol;
-    settings.baud = baud;
+    settings.transfer = fixed_model_transfer(protocol, baud);
     return settings;
 }
 
 void expect_same_settings(const RunSettings& actual, const RunSettings& expected)
 {
-    EXPECT_EQ(actual.protocol, expected.protocol);
-    EXPECT_EQ(actual.baud, expected.baud);
+    EXPECT_EQ(actual.transfer.protocol, expected.transfer.protocol);
+    EXPECT_EQ(actual.transfer.line.baud, expected.transfer.line.baud);
+    EXPECT_EQ(actual.transfer.line.model, expected.transfer.line.model);
     EXPECT_EQ(actual.summary, expected.summary);
     EXPECT_EQ(actual.pause, expected.pause);
     EXPECT_EQ(actual.rerun, expected.rerun);
@@ -116,9 +118,42 @@ TEST(ApplyOption, EveryTableEntry)
     for (const OptionRow& row : rows) {
         SCOPED_TRACE(row.argument);
         RunSettings settings = row.before;
-        EXPECT_EQ(apply_option(row.argument, settings), row.outcome);
+        EXPECT_EQ(apply_option(row.argument, settings).outcome, row.outcome);
         expect_same_settings(settings, row.after);
     }
+}
+
+// Each speed word chooses its own speed, and the table holds no speed word
+// this list does not: a typo in a speed's figure fails its row.
+TEST(ApplyOption, EverySpeedWordGivesItsOwnSpeed)
+{
+    const struct {
+        const char* word;
+        int32_t baud;
+    } rows[] = {
+        {"-300", 300},       {"-1200", 1200},     {"-2400", 2400},     {"-4800", 4800},
+        {"-9600", 9600},     {"-19200", 19200},   {"-38400", 38400},   {"-57600", 57600},
+        {"-115200", 115200}, {"-230400", 230400}, {"-460800", 460800}, {"-921600", 921600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        // From a speed that is no row's, so a word that sets nothing fails.
+        RunSettings settings = settings_with(Protocol::kermit, 110);
+        EXPECT_EQ(apply_option(row.word, settings).outcome, OptionOutcome::applied);
+        EXPECT_EQ(settings.transfer.line.baud, row.baud);
+        EXPECT_EQ(settings.transfer.protocol, Protocol::kermit);
+        EXPECT_EQ(settings.transfer.line.model, EstimateModel::fixed);
+    }
+    size_t speed_words = 0;
+    for (const OptionWord& word : option_word_list) {
+        if (word.meaning != OptionMeaning::baud)
+            continue;
+        ++speed_words;
+        SCOPED_TRACE(std::string(word.text));
+        EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                                [&](const auto& row) { return word.text == row.word; }));
+    }
+    EXPECT_EQ(speed_words, std::size(rows));
 }
 
 // An argument that begins with '/' becomes an option only when, so read, it is
@@ -128,14 +163,14 @@ TEST(ApplyOptions, LeadingSlashMakesAnOptionOnlyOfAnOptionWord)
     std::vector<Argument> arguments = as_arguments({"/usr/bin/xfertime", "/S", "/etc/passwd", "/", "/size", "/Y",
                                                     "/var/log/*.LOG", "/summary", "/x/", "//s"});
     RunSettings settings;
-    EXPECT_EQ(apply_options(arguments, settings), OptionOutcome::applied);
+    EXPECT_EQ(apply_options(arguments, settings).outcome, OptionOutcome::applied);
     const std::vector<std::string> expected = {"/usr/bin/xfertime", "-S", "/etc/passwd", "/", "-size", "-Y",
                                                "/var/log/*.LOG", "/summary", "/x/", "//s"};
     EXPECT_EQ(texts_of(arguments), expected);
     RunSettings changed;
     changed.summary = true;
     changed.size_mode = true;
-    changed.protocol = Protocol::ymodem;
+    changed.transfer.protocol = Protocol::ymodem;
     expect_same_settings(settings, changed);
 }
 
@@ -157,7 +192,7 @@ TEST(ApplyOptions, SlashQuestionMarkAndLongOptionsEndTheRun)
         SCOPED_TRACE(row.name);
         std::vector<Argument> arguments = as_arguments(row.arguments);
         RunSettings settings;
-        EXPECT_EQ(apply_options(arguments, settings), row.outcome);
+        EXPECT_EQ(apply_options(arguments, settings).outcome, row.outcome);
     }
 }
 

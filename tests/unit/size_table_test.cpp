@@ -13,7 +13,7 @@ namespace {
 void list_sizes(const std::vector<std::string>& arguments, Protocol protocol, int baud, RunTotals& totals, Output& out)
 {
     for (const std::string& argument : arguments)
-        list_size_entry(argument, protocol, baud, totals, out);
+        list_size_entry(argument, fixed_model_transfer(protocol, baud), totals, out);
 }
 
 struct ReadSizeRow {
@@ -103,7 +103,7 @@ TEST(RunSizeTable, SumsSaturate)
     totals.bytes = INT64_MAX - 5;
     totals.minutes = INT64_MAX - 1;
     totals.seconds = INT64_MAX;
-    EXPECT_TRUE(list_size_entry("100000000", Protocol::xmodem, 1200, totals, out));
+    EXPECT_TRUE(list_size_entry("100000000", fixed_model_transfer(Protocol::xmodem, 1200), totals, out));
     EXPECT_EQ(totals.bytes, INT64_MAX);
     EXPECT_EQ(totals.minutes, INT64_MAX);
     EXPECT_EQ(totals.seconds, INT64_MAX);

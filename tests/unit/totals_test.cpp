@@ -53,7 +53,7 @@ TEST(PrintTotals, WholeBlock)
         SCOPED_TRACE(row.name);
         RunTotals totals = row.totals;
         Output out;
-        print_totals(totals, Protocol::xmodem, 1200, out);
+        print_totals(totals, fixed_model_transfer(Protocol::xmodem, 1200), out);
         EXPECT_EQ(out.pending, row.block);
     }
 }
@@ -77,7 +77,59 @@ TEST(PrintTotals, ProtocolNameAndBaud)
         SCOPED_TRACE(row.second_line);
         RunTotals totals = totals_of(1, 0, 0, 1);
         Output out;
-        print_totals(totals, row.protocol, row.baud, out);
+        print_totals(totals, fixed_model_transfer(row.protocol, row.baud), out);
+        EXPECT_EQ(out.pending, std::string("--- Total of 1 files, 0 bytes.\n") + row.second_line);
+    }
+}
+
+// The line model's transfer: `framing` at 115200 baud with the round trip.
+Transfer line_model_transfer(Protocol protocol, const LineFraming& framing, int64_t round_trip_microseconds)
+{
+    Transfer transfer = fixed_model_transfer(protocol, 115200);
+    transfer.line.model = EstimateModel::line;
+    transfer.line.framing = framing;
+    transfer.line.round_trip_microseconds = round_trip_microseconds;
+    return transfer;
+}
+
+struct LineBracketRow {
+    Transfer transfer;
+    const char* second_line;
+};
+
+// The round trip in milliseconds with the decimals it has, no trailing zero
+// and no zero dropped before a digit; the framing as data bits, parity letter
+// and stop bits.
+TEST(PrintTotals, LineModelBracketNamesTheLine)
+{
+    const LineFraming eight_n_one = {8, Parity::none, 1};
+    const LineBracketRow rows[] = {
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 0),
+         "--- Xmodem transmit time (115200 baud, 8N1, 0 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 50),
+         "--- Xmodem transmit time (115200 baud, 8N1, 0.05 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 16025),
+         "--- Xmodem transmit time (115200 baud, 8N1, 16.025 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 16250),
+         "--- Xmodem transmit time (115200 baud, 8N1, 16.25 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 1),
+         "--- Xmodem transmit time (115200 baud, 8N1, 0.001 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::xmodem, eight_n_one, 60000000),
+         "--- Xmodem transmit time (115200 baud, 8N1, 60000 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::kermit, {7, Parity::even, 2}, 100),
+         "--- Kermit transmit time (115200 baud, 7E2, 0.1 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::ymodem, {8, Parity::odd, 1}, 0),
+         "--- Ymodem transmit time (115200 baud, 8O1, 0 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::telink, {8, Parity::mark, 1}, 0),
+         "--- Telink transmit time (115200 baud, 8M1, 0 ms round trip) is: 0 minutes, 1 seconds.\n"},
+        {line_model_transfer(Protocol::rxmodem, {8, Parity::space, 2}, 0),
+         "--- Rxmodem transmit time (115200 baud, 8S2, 0 ms round trip) is: 0 minutes, 1 seconds.\n"},
+    };
+    for (const LineBracketRow& row : rows) {
+        SCOPED_TRACE(row.second_line);
+        RunTotals totals = totals_of(1, 0, 0, 1);
+        Output out;
+        print_totals(totals, row.transfer, out);
         EXPECT_EQ(out.pending, std::string("--- Total of 1 files, 0 bytes.\n") + row.second_line);
     }
 }
