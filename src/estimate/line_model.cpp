@@ -39,7 +39,7 @@ constexpr int64_t short_block = 133;
 constexpr int64_t long_block = 1029;
 
 // The receiver's 'C'; each block and its ACK; EOT and its ACK. An empty file
-// is the EOT alone.
+// is the 'C', the EOT and its ACK, with one wait.
 WireCount xmodem_count(int64_t size)
 {
     const int64_t blocks = blocks_of(size, 128);

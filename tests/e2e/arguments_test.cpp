@@ -81,6 +81,8 @@ const std::string help_text =
                   "Options may begin with '/' instead of '-' and ignore case (/S is -s); any\n"
                   "other argument that begins with '/' is an absolute path. Quote wildcard\n"
                   "patterns ('*.TXT') so that xfertime matches them the DOS way.\n"
+                  "Above 2400 baud the line's round trip matters: give it with --rtt=MS (16 on\n"
+                  "many USB-serial adapters, 0 for a serial port on the machine itself).\n"
                   "See 'man xfertime'.\n";
 
 
