@@ -2,7 +2,9 @@
 // expansion asks for.
 #include "platform/directory_cache.h"
 #include "platform/dos_paths.h"
-#include "platform/status_pool.h"
+#include "platform/faulting_in.h"
+#include "platform/memory_limit.h"
+#include "platform/thread_pool.h"
 #include "text/name_order.h"
 
 #include <cerrno>
@@ -53,10 +55,90 @@ void reserve_for_names(int descriptor, std::string& bytes)
     bytes.reserve(static_cast<size_t>(st.st_size));
 }
 
+// The names of a directory as the host returns them, one after another in one
+// block, with their kinds beside them: a few bytes a name, where a record of
+// its own for each would take many more and an allocation for every few names.
+struct HostNames {
+    std::string bytes;
+    std::vector<size_t> ends; // where each name ends in `bytes`
+    std::vector<EntryKind> kinds;
+};
+
+// The kind of a directory's entry, after following a symbolic link.
+EntryKind kind_of_entry(int descriptor, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::file;
+    case DT_DIR:
+        return EntryKind::directory;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        return fstatat(descriptor, entry.d_name, &st, 0) == 0 ? kind_of(st) : EntryKind::other;
+    }
+    default:
+        return EntryKind::other;
+    }
+}
+
+// Reads the names of the open directory, "." and ".." left out.
+void read_names(DIR* directory, HostNames& names)
+{
+    const int descriptor = dirfd(directory);
+    reserve_for_names(descriptor, names.bytes);
+    while (const dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const EntryKind kind = kind_of_entry(descriptor, *entry);
+        names.bytes.append(name);
+        names.ends.push_back(names.bytes.size());
+        names.kinds.push_back(kind);
+    }
+}
+
 // A name as the sort sees it, in the block of names the read gathers.
 struct ReadName {
     std::string_view name;
 };
+
+// The entries of `names` in the order of their bytes. `names` loses its ends.
+std::vector<DirectoryEntry> in_name_order(HostNames& names)
+{
+    // A directory this large is listed over the status threads: they are made
+    // now, to fault in the lists that follow.
+    if (names.ends.size() * sizeof(DirectoryEntry) >= fewest_bytes_faulted_in)
+        make_pool_threads();
+    std::vector<ReadName> views;
+    reserve_faulted_in(views, names.ends.size());
+    for (size_t i = 0, begin = 0; i < names.ends.size(); begin = names.ends[i++])
+        views.push_back({std::string_view(names.bytes).substr(begin, names.ends[i] - begin)});
+    names.ends = std::vector<size_t>();
+    SortRoom room;
+    reserve_faulted_in(room.keys, views.size());
+    reserve_faulted_in(room.positions, views.size());
+    // The spare room only serves a sort of many names, which the threads fault in.
+    if (views.size() * sizeof(NameKey) >= fewest_bytes_faulted_in)
+        reserve_faulted_in(room.spare, views.size());
+    const std::vector<uint32_t> positions = name_order(views, room);
+    room = SortRoom();
+    // Each name is copied into its entry in name order, from wherever the host
+    // returned it: the bytes of one some names ahead are asked of the memory
+    // meanwhile, so that the waits for them overlap rather than follow each other.
+    std::vector<DirectoryEntry> entries;
+    reserve_faulted_in(entries, views.size());
+    constexpr size_t ahead = 16;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        if (k + 2 * ahead < positions.size())
+            __builtin_prefetch(&views[positions[k + 2 * ahead]]);
+        if (k + ahead < positions.size())
+            __builtin_prefetch(views[positions[k + ahead]].name.data());
+        const uint32_t position = positions[k];
+        entries.push_back({std::string(views[position].name), names.kinds[position]});
+    }
+    return entries;
+}
 
 CachedDirectory read_host_directory(const std::string& path)
 {
@@ -71,71 +153,15 @@ CachedDirectory read_host_directory(const std::string& path)
             throw std::bad_alloc();
         return result;
     }
-    const int descriptor = dirfd(directory);
-    // The names are gathered one after another in one block, their kinds
-    // beside them: a few bytes a name, where a record of its own would take
-    // forty and an allocation for every few names.
-    std::string bytes;
-    std::vector<size_t> ends;
-    std::vector<EntryKind> kinds;
-    reserve_for_names(descriptor, bytes);
-    while (const dirent* entry = readdir(directory)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        EntryKind kind = EntryKind::other;
-        switch (entry->d_type) {
-        case DT_REG:
-            kind = EntryKind::file;
-            break;
-        case DT_DIR:
-            kind = EntryKind::directory;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            struct stat st {};
-            if (fstatat(descriptor, name, &st, 0) == 0)
-                kind = kind_of(st);
-            break;
-        }
-        default:
-            break;
-        }
-        bytes.append(name);
-        ends.push_back(bytes.size());
-        kinds.push_back(kind);
+    HostNames names;
+    try {
+        read_names(directory, names);
+    } catch (...) {
+        closedir(directory);
+        throw;
     }
     closedir(directory);
-    // A directory this large is listed over the status threads: they are made
-    // now, to fault in the lists that follow.
-    if (ends.size() * sizeof(DirectoryEntry) >= fewest_bytes_faulted_in)
-        start_status_threads();
-    std::vector<ReadName> names;
-    reserve_faulted_in(names, ends.size());
-    for (size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
-        names.push_back({std::string_view(bytes).substr(begin, ends[i] - begin)});
-    ends = std::vector<size_t>();
-    SortRoom room;
-    reserve_faulted_in(room.keys, names.size());
-    reserve_faulted_in(room.positions, names.size());
-    // The spare room only serves a sort of many names, which the threads fault in.
-    if (names.size() * sizeof(NameKey) >= fewest_bytes_faulted_in)
-        reserve_faulted_in(room.spare, names.size());
-    const std::vector<uint32_t> positions = name_order(names, room);
-    room = SortRoom();
-    // Each name is copied into its entry in name order, from wherever the host
-    // returned it: the bytes of one some names ahead are asked of the memory
-    // meanwhile, so that the waits for them overlap rather than follow each other.
-    reserve_faulted_in(result.entries, names.size());
-    constexpr size_t ahead = 16;
-    for (size_t k = 0; k < positions.size(); ++k) {
-        if (k + 2 * ahead < positions.size())
-            __builtin_prefetch(&names[positions[k + 2 * ahead]]);
-        if (k + ahead < positions.size())
-            __builtin_prefetch(names[positions[k + ahead]].name.data());
-        const uint32_t position = positions[k];
-        result.entries.push_back({std::string(names[position].name), kinds[position]});
-    }
+    result.entries = in_name_order(names);
     result.readable = true;
     return result;
 }

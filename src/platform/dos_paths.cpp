@@ -69,7 +69,7 @@ bool host_answers(const std::string& path, PathStatus& answer)
     if (path.empty())
         return false;
     answer.path = path.c_str();
-    stat_path_status(answer);
+    ask_status_of_path(answer);
     return answer.found;
 }
 

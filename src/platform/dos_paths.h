@@ -2,7 +2,7 @@
 // platform layer: each component spelled as the host has it.
 #pragma once
 
-#include "platform/status_pool.h"
+#include "platform/status_batches.h"
 
 #include <string>
 

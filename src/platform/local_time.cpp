@@ -131,6 +131,45 @@ int64_t signed_big_endian(const std::string& data, size_t at, size_t width)
     return width == 8 ? static_cast<int64_t>(value) : static_cast<int64_t>(value ^ sign) - static_cast<int64_t>(sign);
 }
 
+// Where the tables of one block of a zone file lie: its header, then the
+// times of its transitions and its leap seconds.
+struct ZoneBlock {
+    bool whole = false; // a header and every table it counts lie inside the file
+    size_t times = 0;   // the transition times
+    size_t count = 0;
+    size_t leaps = 0;   // the leap second records
+    size_t leap_count = 0;
+    size_t end = 0;     // where the block ends
+};
+
+// The block whose header is at `header`, with times `time_width` bytes wide.
+ZoneBlock block_at(const std::string& data, size_t header, size_t time_width)
+{
+    constexpr size_t header_size = 44;
+    ZoneBlock block;
+    if (data.size() < header + header_size || data.compare(header, 4, "TZif") != 0)
+        return block;
+    const uint64_t is_ut = big_endian(data, header + 20, 4);
+    const uint64_t is_std = big_endian(data, header + 24, 4);
+    const uint64_t leap_count = big_endian(data, header + 28, 4);
+    const uint64_t count = big_endian(data, header + 32, 4);
+    const uint64_t types = big_endian(data, header + 36, 4);
+    const uint64_t characters = big_endian(data, header + 40, 4);
+    // No count can pass the file's size; this also keeps the sums below from wrapping.
+    for (const uint64_t counted : {is_ut, is_std, leap_count, count, types, characters}) {
+        if (counted > data.size())
+            return block;
+    }
+    block.count = static_cast<size_t>(count);
+    block.leap_count = static_cast<size_t>(leap_count);
+    block.times = header + header_size;
+    block.leaps = block.times + block.count * time_width + block.count + static_cast<size_t>(types) * 6 +
+                  static_cast<size_t>(characters);
+    block.end = block.leaps + block.leap_count * (time_width + 4) + static_cast<size_t>(is_std + is_ut);
+    block.whole = block.end <= data.size();
+    return block;
+}
+
 // The changes a zone file lists: its transitions and its leap seconds, from the
 // table of 64-bit times where the file has one. False for what is no zone file.
 bool read_zone_file(const std::string& path, ZoneChanges& zone)
@@ -154,48 +193,28 @@ bool read_zone_file(const std::string& path, ZoneChanges& zone)
     close(descriptor);
     if (data.size() > largest_zone_file)
         return false;
-    constexpr size_t header_size = 44;
-    const auto block_at = [&](size_t header, size_t time_width, size_t& times, size_t& count, size_t& leaps,
-                              size_t& leap_count, size_t& end) {
-        if (data.size() < header + header_size || data.compare(header, 4, "TZif") != 0)
-            return false;
-        const uint64_t is_ut = big_endian(data, header + 20, 4);
-        const uint64_t is_std = big_endian(data, header + 24, 4);
-        leap_count = big_endian(data, header + 28, 4);
-        count = big_endian(data, header + 32, 4);
-        const uint64_t types = big_endian(data, header + 36, 4);
-        const uint64_t characters = big_endian(data, header + 40, 4);
-        // No count can pass the file's size; this also keeps the sums below from wrapping.
-        for (const uint64_t counted : {is_ut, is_std, uint64_t{leap_count}, uint64_t{count}, types, characters}) {
-            if (counted > data.size())
-                return false;
-        }
-        times = header + header_size;
-        leaps = times + count * time_width + count + types * 6 + characters;
-        end = leaps + leap_count * (time_width + 4) + is_std + is_ut;
-        return end <= data.size();
-    };
-    size_t times = 0, count = 0, leaps = 0, leap_count = 0, end = 0;
-    if (!block_at(0, 4, times, count, leaps, leap_count, end))
+    ZoneBlock block = block_at(data, 0, 4);
+    if (!block.whole)
         return false;
     size_t time_width = 4;
     std::string_view footer;
     if (data[4] >= '2') {
-        if (!block_at(end, 8, times, count, leaps, leap_count, end))
+        block = block_at(data, block.end, 8);
+        if (!block.whole)
             return false;
         time_width = 8;
-        if (end < data.size() && data[end] == '\n') {
-            const size_t footer_end = data.find('\n', end + 1);
+        if (block.end < data.size() && data[block.end] == '\n') {
+            const size_t footer_end = data.find('\n', block.end + 1);
             if (footer_end == std::string::npos)
                 return false;
-            footer = std::string_view(data).substr(end + 1, footer_end - end - 1);
+            footer = std::string_view(data).substr(block.end + 1, footer_end - block.end - 1);
         }
     }
     zone.changes.clear();
-    for (size_t i = 0; i < count; ++i)
-        zone.changes.push_back(signed_big_endian(data, times + i * time_width, time_width));
-    for (size_t i = 0; i < leap_count; ++i)
-        zone.changes.push_back(signed_big_endian(data, leaps + i * (time_width + 4), time_width));
+    for (size_t i = 0; i < block.count; ++i)
+        zone.changes.push_back(signed_big_endian(data, block.times + i * time_width, time_width));
+    for (size_t i = 0; i < block.leap_count; ++i)
+        zone.changes.push_back(signed_big_endian(data, block.leaps + i * (time_width + 4), time_width));
     std::sort(zone.changes.begin(), zone.changes.end());
     zone.fixed_after_changes = footer.empty() || rule_without_changes(footer);
     return true;
@@ -335,6 +354,7 @@ LocalTime local_time_of(LocalTimeCache& cache, int64_t when)
             return result;
         }
     }
+    ++cache.left_to_host;
     return uncached_local_time(when);
 }
 

@@ -59,6 +59,9 @@ struct LocalTimeCache {
     int64_t stretch_first = 0;
     int64_t stretch_last = -1;
     int32_t stretch_offset = 0;
+    // Conversions left to localtime_r, for the tests: the output is the same
+    // either way, so only this count shows that the cache was used.
+    int64_t left_to_host = 0;
 };
 
 // The local time of `when` as localtime_r gives it in the time zone the process

@@ -142,20 +142,24 @@ std::string own_program_path(const char* invoked_name);
 // Throws std::bad_alloc when there is no memory to start the program.
 void run_program_and_wait(const std::vector<std::string>& words);
 
-// Memory just allocated for a large list that is about to be filled: its pages
-// are faulted in at once on the threads of query_file_statuses, when the run
-// has them already (a large directory read makes them), rather than one by one
-// as the list is first written. Nothing is done for a small span, while a
-// batch of statuses is started, or where there are no threads. The memory must
-// hold nothing yet: a zero byte is written in every page.
-void fault_in_memory(void* data, size_t bytes);
+// Memory just allocated for a large list that is about to be filled, and that
+// holds nothing yet: a zero byte is written into each of its whole pages, on
+// the threads of query_file_statuses at once when the run has them already (a
+// large directory read makes them), so that the pages are faulted in together
+// rather than one by one as the list is first written. Nothing is done for a
+// small span, while a batch of statuses is started, or where there are no
+// threads.
+void fault_in_by_zeroing(void* data, size_t bytes);
 
-// Room for `count` items in a list just made, faulted in as fault_in_memory says.
+// Room for `count` items in `list`, faulted in as fault_in_by_zeroing says
+// when the list holds no item yet; a list that holds some only gets the room,
+// since the zeros would be written over them.
 template <class Item>
 void reserve_faulted_in(std::vector<Item>& list, size_t count)
 {
     list.reserve(count);
-    fault_in_memory(list.data(), count * sizeof(Item));
+    if (list.empty())
+        fault_in_by_zeroing(list.data(), count * sizeof(Item));
 }
 
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.

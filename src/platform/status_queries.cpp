@@ -4,7 +4,7 @@
 #include "platform/dos_paths.h"
 #include "platform/directory_cache.h"
 #include "platform/platform.h"
-#include "platform/status_pool.h"
+#include "platform/status_batches.h"
 
 #include <new>
 
@@ -14,21 +14,43 @@ namespace {
 enum class Reading : unsigned char { as_typed, dos, renewed_dos, none_left };
 
 // One name being looked for: the reading whose host path is being asked and,
-// once the host has been asked, its answer. Its strings are pointed into by
-// `asked`, so a lookup is not moved once begun.
+// once the host has been asked, its answer.
 struct NameLookup {
     const std::string* name = nullptr;
     Reading reading = Reading::none_left;
     std::string dos_path;     // the DOS reading's host path, "" when it had none
     std::string renewed_path; // the same over directories read again after a key wait
-    PathStatus asked;
+    PathStatus answer;        // the host's answer for the reading's path
 };
 
-void ask(NameLookup& lookup, Reading reading, const std::string& host_path)
+// The host path the lookup's reading asks for.
+const std::string& path_to_ask(const NameLookup& lookup)
+{
+    switch (lookup.reading) {
+    case Reading::dos:
+        return lookup.dos_path;
+    case Reading::renewed_dos:
+        return lookup.renewed_path;
+    case Reading::as_typed:
+    case Reading::none_left:
+        break;
+    }
+    return *lookup.name;
+}
+
+// What the host is asked for the lookup's reading; its path points into the
+// lookup, which is not to be moved until the answer is taken.
+PathStatus question_of(const NameLookup& lookup)
+{
+    PathStatus question;
+    question.path = path_to_ask(lookup).c_str();
+    return question;
+}
+
+void ask(NameLookup& lookup, Reading reading)
 {
     lookup.reading = reading;
-    lookup.asked = PathStatus{};
-    lookup.asked.path = host_path.c_str();
+    lookup.answer = PathStatus{};
 }
 
 // Names holding '*' or '?' are never found, and "" names nothing.
@@ -37,15 +59,12 @@ bool may_be_found(const std::string& name)
     return !name.empty() && !holds_wildcard(name);
 }
 
+// Begins the lookup of `name`, as typed; one of a name never found ends at once.
 void begin_lookup(NameLookup& lookup, const std::string& name)
 {
     lookup.name = &name;
-    lookup.asked = PathStatus{};
-    if (!may_be_found(name)) {
-        lookup.reading = Reading::none_left; // never found
-        return;
-    }
-    ask(lookup, Reading::as_typed, name);
+    lookup.answer = PathStatus{};
+    lookup.reading = may_be_found(name) ? Reading::as_typed : Reading::none_left;
 }
 
 // The order of a lookup, stated once: called when the host has answered for the
@@ -63,28 +82,28 @@ void begin_lookup(NameLookup& lookup, const std::string& name)
 void next_reading(NameLookup& lookup)
 {
     const std::string& name = *lookup.name;
-    if (lookup.asked.found) {
+    if (lookup.answer.found) {
         lookup.reading = Reading::none_left;
         return;
     }
     switch (lookup.reading) {
     case Reading::as_typed:
         if (resolve_dos_path(name, lookup.dos_path, KeptReads::trusted) && lookup.dos_path != name) {
-            ask(lookup, Reading::dos, lookup.dos_path);
+            ask(lookup, Reading::dos);
             return;
         }
         [[fallthrough]];
     case Reading::dos:
         if (key_waits_begun() != 0 && resolve_dos_path(name, lookup.renewed_path, KeptReads::renewed_after_wait) &&
             lookup.renewed_path != name && lookup.renewed_path != lookup.dos_path) {
-            ask(lookup, Reading::renewed_dos, lookup.renewed_path);
+            ask(lookup, Reading::renewed_dos);
             return;
         }
         [[fallthrough]];
     case Reading::renewed_dos:
     case Reading::none_left:
         lookup.reading = Reading::none_left;
-        lookup.asked.found = false;
+        lookup.answer.found = false;
         return;
     }
 }
@@ -112,22 +131,30 @@ FileStatus query_file_status(const std::string& name)
     NameLookup lookup;
     begin_lookup(lookup, name);
     while (lookup.reading != Reading::none_left) {
-        stat_path_status(lookup.asked);
+        lookup.answer = question_of(lookup);
+        ask_status_of_path(lookup.answer);
         next_reading(lookup);
     }
-    return status_of(lookup.asked);
+    return status_of(lookup.answer);
 }
+
+// A lookup of a batch, and the query it answers.
+struct OpenLookup {
+    size_t query = 0; // its place among the batch's queries
+    NameLookup lookup;
+};
 
 // A batch of queries started ahead of their answers. The first round of host
 // calls asks every name as typed, in the queries' order, and may still run on
-// the pool's threads; a name found so is answered from its call alone. Only the
-// lookups of the names it missed go on, in rounds, in finish_file_statuses.
+// the pool's threads; a name found so is answered from its call alone. The
+// lookups of the names it missed go on in rounds, in finish_file_statuses:
+// `open` holds those not ended yet, in the queries' order, and each round asks
+// for `open[i]`'s reading in `asked[i]`.
 struct StatusRounds {
     std::vector<StatusQuery*> queries;
     std::vector<PathStatus> asked;
     bool first_round_started = false;
-    std::vector<NameLookup> lookups; // the names still looked for after the first round
-    std::vector<size_t> looked_up;   // which query each of them answers
+    std::vector<OpenLookup> open;
 
     StatusRounds() = default;
     StatusRounds(const StatusRounds&) = delete;
@@ -137,98 +164,94 @@ struct StatusRounds {
     ~StatusRounds()
     {
         if (first_round_started)
-            finish_stat_paths(asked);
+            finish_asking_statuses(asked);
     }
 };
 
 namespace {
 
-// Collects the host paths of the open lookups among the first `carried`.
-void gather_open(StatusRounds& rounds, size_t carried)
-{
-    rounds.asked.clear();
-    for (size_t i = 0; i < carried; ++i) {
-        if (rounds.lookups[i].reading != Reading::none_left)
-            rounds.asked.push_back(rounds.lookups[i].asked);
-    }
-}
-
-// Gives the open lookups among the first `carried` their answers from `asked`
-// and moves each on to its next reading, in order; returns how many are still
-// carried on (fewer when memory ran short).
-size_t take_answers(StatusRounds& rounds, size_t carried)
-{
-    size_t answer = 0;
-    for (size_t i = 0; i < carried; ++i) {
-        if (rounds.lookups[i].reading != Reading::none_left)
-            rounds.lookups[i].asked = rounds.asked[answer++];
-    }
-    size_t i = 0;
-    try {
-        for (; i < carried; ++i) {
-            if (rounds.lookups[i].reading != Reading::none_left)
-                next_reading(rounds.lookups[i]);
-        }
-    } catch (const std::bad_alloc&) {
-        // Short of memory: from this lookup on, the names are left to be
-        // asked alone.
-        return i;
-    }
-    return carried;
-}
-
-// Leaves the queries from `first` on unanswered, to be asked one by one.
+// Leaves the queries from `first` on unanswered, to be asked one by one, and
+// drops the lookups of those.
 void leave_unanswered(StatusRounds& rounds, size_t first)
 {
     for (size_t i = first; i < rounds.queries.size(); ++i)
         rounds.queries[i]->answered = false;
+    while (!rounds.open.empty() && rounds.open.back().query >= first)
+        rounds.open.pop_back();
+}
+
+// Answers the queries whose lookups have ended and keeps the others open, in order.
+void answer_ended(StatusRounds& rounds)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < rounds.open.size(); ++i) {
+        OpenLookup& open = rounds.open[i];
+        if (open.lookup.reading == Reading::none_left) {
+            rounds.queries[open.query]->status = status_of(open.lookup.answer);
+            rounds.queries[open.query]->answered = true;
+            continue;
+        }
+        if (kept != i)
+            rounds.open[kept] = std::move(open);
+        ++kept;
+    }
+    rounds.open.resize(kept);
+}
+
+// Moves each open lookup on to its next reading, in order, and answers those
+// that end. Short of memory, the names from the lookup that ran short on are
+// left to be asked alone.
+void take_next_readings(StatusRounds& rounds)
+{
+    for (OpenLookup& open : rounds.open) {
+        try {
+            next_reading(open.lookup);
+        } catch (const std::bad_alloc&) {
+            const size_t first_left = open.query;
+            answer_ended(rounds);
+            leave_unanswered(rounds, first_left);
+            return;
+        }
+    }
+    answer_ended(rounds);
 }
 
 // Answers the queries the first round has ended, in order, and begins the
-// lookups of the others with that round's answer; returns how many of those
-// are carried on (fewer when memory ran short).
-size_t take_first_answers(StatusRounds& rounds)
+// lookups of the others with that round's answer.
+void take_first_answers(StatusRounds& rounds)
 {
-    const size_t count = rounds.queries.size();
-    size_t open = 0;
-    size_t first_open = count;
-    for (size_t i = 0; i < count; ++i) {
-        // Found as typed, or a name never found (begin_lookup): the lookup ends here.
-        const PathStatus& answer = rounds.asked[i];
-        if (answer.found || answer.path == nullptr) {
-            rounds.queries[i]->status = status_of(answer);
-            rounds.queries[i]->answered = true;
+    size_t missed = 0;
+    for (size_t i = 0; i < rounds.queries.size(); ++i) {
+        StatusQuery& query = *rounds.queries[i];
+        // Found as typed, or a name never found: the lookup ends here.
+        if (rounds.asked[i].found || !may_be_found(*query.name)) {
+            query.status = status_of(rounds.asked[i]);
+            query.answered = true;
         } else {
-            first_open = open++ == 0 ? i : first_open;
+            ++missed;
         }
     }
-    if (open == 0)
-        return 0;
+    if (missed == 0)
+        return;
     try {
-        rounds.lookups.resize(open);
-        rounds.looked_up.resize(open);
+        rounds.open.reserve(missed);
     } catch (const std::bad_alloc&) {
-        leave_unanswered(rounds, first_open);
-        return 0;
+        size_t first_missed = 0;
+        while (rounds.queries[first_missed]->answered)
+            ++first_missed;
+        leave_unanswered(rounds, first_missed);
+        return;
     }
-    size_t i = 0;
-    try {
-        for (size_t query = first_open; i < open; ++query) {
-            if (rounds.queries[query]->answered)
-                continue;
-            NameLookup& begun = rounds.lookups[i];
-            rounds.looked_up[i] = query;
-            begun.name = rounds.queries[query]->name;
-            begun.reading = Reading::as_typed;
-            begun.asked = rounds.asked[query];
-            next_reading(begun);
-            ++i;
-        }
-    } catch (const std::bad_alloc&) {
-        leave_unanswered(rounds, rounds.looked_up[i]);
-        return i;
+    for (size_t i = 0; i < rounds.queries.size(); ++i) {
+        if (rounds.queries[i]->answered)
+            continue;
+        OpenLookup& open = rounds.open.emplace_back();
+        open.query = i;
+        open.lookup.name = rounds.queries[i]->name;
+        open.lookup.reading = Reading::as_typed;
+        open.lookup.answer = rounds.asked[i];
     }
-    return open;
+    take_next_readings(rounds);
 }
 
 } // namespace
@@ -252,7 +275,7 @@ void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead
         // None is answered: the caller asks them one by one.
         return;
     }
-    start_stat_paths(ahead.rounds->asked);
+    start_asking_statuses(ahead.rounds->asked);
     ahead.rounds->first_round_started = true;
 }
 
@@ -261,32 +284,25 @@ void finish_file_statuses(StatusesAhead& ahead)
     if (ahead.rounds == nullptr)
         return;
     StatusRounds& rounds = *ahead.rounds;
-    finish_stat_paths(rounds.asked);
+    finish_asking_statuses(rounds.asked);
     rounds.first_round_started = false;
-    // The lookups still carried on here: the first `carried`. Each round asks
-    // the host for every open lookup's reading at once, then moves each on to
-    // its next reading, in order, on this thread.
-    size_t carried = take_first_answers(rounds);
+    take_first_answers(rounds);
+    // Each round asks the host for every open lookup's reading at once, then
+    // moves each on to its next reading, in order, on this thread.
     try {
-        while (carried > 0) {
-            gather_open(rounds, carried);
-            if (rounds.asked.empty())
-                break;
-            stat_paths(rounds.asked);
-            const size_t still = take_answers(rounds, carried);
-            if (still < carried)
-                leave_unanswered(rounds, rounds.looked_up[still]);
-            carried = still;
+        while (!rounds.open.empty()) {
+            rounds.asked.clear();
+            for (const OpenLookup& open : rounds.open)
+                rounds.asked.push_back(question_of(open.lookup));
+            ask_statuses_of_paths(rounds.asked);
+            for (size_t i = 0; i < rounds.open.size(); ++i)
+                rounds.open[i].lookup.answer = rounds.asked[i];
+            take_next_readings(rounds);
         }
     } catch (const std::bad_alloc&) {
         // The names still looked for are asked alone, from the first of them on.
-        leave_unanswered(rounds, rounds.looked_up[0]);
-        carried = 0;
-    }
-    for (size_t i = 0; i < carried; ++i) {
-        StatusQuery& query = *rounds.queries[rounds.looked_up[i]];
-        query.status = status_of(rounds.lookups[i].asked);
-        query.answered = true;
+        if (!rounds.open.empty())
+            leave_unanswered(rounds, rounds.open.front().query);
     }
     ahead.rounds.reset();
 }

@@ -219,3 +219,34 @@ TEST(Lookups, AmongManyNamesEqualButForCaseTheFirstInByteOrderIsTaken)
 }
 
 } // namespace
+
+namespace {
+
+// Names asked together: one missing, and one found only by its DOS reading,
+// after it. The listing's statuses come from the batch, where each answer must
+// reach its own name. (Standard error is left aside: whatever is said of the
+// missing name, README is listed and the run ends well.)
+TEST(Lookups, NameFoundByItsDosReadingAfterAMissingOneInABatch)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {}, {{"readme.txt", 1280, june_2024}});
+    const std::string readme_txt_line = "README   TXT     1280   6-01-24   8:00a     0 minutes, 15 seconds.\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string out;
+    } rows[] = {
+        {"missing name first", {"missing.txt", "README.TXT"}, readme_txt_line},
+        {"missing names around it", {"missing.txt", "README.TXT", "GONE.TXT", "readme.txt"},
+         readme_txt_line + readme_txt_line},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult run = run_in_directory(dir.path, row.arguments);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+} // namespace

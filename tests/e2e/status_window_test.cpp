@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -292,6 +293,63 @@ TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
     EXPECT_NE(run.seen.find("N300     DAT     9000   2-03-25   5:05p     1 minutes, 39 seconds.\n"),
               std::string::npos);
     EXPECT_NE(run.seen.find("--- Total of 1200 files, 130848 bytes.\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The threads a run of the program over `arguments` in `directory` makes, as
+// the preloaded counter saw them; -1 when it wrote no count.
+int threads_made(const std::string& directory, const std::vector<std::string>& arguments)
+{
+    ScratchDirectory counts;
+    const std::string count_file = counts.path + "/threads";
+    RunRequest request;
+    request.directory = directory;
+    request.arguments = arguments;
+    request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_THREAD_COUNTER);
+    request.environment.push_back("XFERTIME_TEST_THREAD_COUNT=" + count_file);
+    const RunResult run = run_program(request);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream count(count_file);
+    int made = -1;
+    count >> made;
+    return made;
+}
+
+struct ThreadRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool threads; // whether the run may make threads
+};
+
+// A run over a few names asks for them on its own thread: making threads would
+// cost it more than the calls they spread. A run over thousands makes some, so
+// that the count is seen to count.
+TEST(StatusWindows, ThreadsAreMadeOnlyForManyNames)
+{
+    if (running_under_memory_tools())
+        GTEST_SKIP() << "the sanitizer's runtime or valgrind must come first in the program";
+    ScratchDirectory dir;
+    std::vector<PlannedFile> files;
+    for (int i = 0; i < 3000; ++i)
+        files.push_back({formatted_name("m%04d.txt", i), i, utc_time(2024, 6, 1, 8, 0)});
+    make_tree(dir, {"few"}, files);
+    make_tree(dir, {}, {{"few/a.txt", 1, utc_time(2024, 6, 1, 8, 0)}, {"few/B.TXT", 2, utc_time(2024, 6, 1, 8, 0)}});
+    const ThreadRow rows[] = {
+        {"three typed names, one in another case, one missing", {"-s", "m0001.txt", "M0002.TXT", "gone.txt"}, false},
+        {"a pattern over a directory of two names", {"-s", "few\\*.*"}, false},
+        {"a pattern over 3,000 names", {"-s", "*.txt"}, true},
+    };
+    for (const ThreadRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int made = threads_made(dir.path, row.arguments);
+        if (row.threads)
+            EXPECT_GT(made, 0);
+        else
+            EXPECT_EQ(made, 0);
+    }
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -200,5 +203,156 @@ INSTANTIATE_TEST_SUITE_P(
                       // both ends of that hour are on daylight time.
                       ZoneRow{"HalfAnHourOfStandardTime", "AAA3BBB,J60/0:40,J60/1:10", nullptr}),
     [](const ::testing::TestParamInfo<ZoneRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The time-zone setting `zone` for as long as the value lives.
+struct ZoneSetting {
+    explicit ZoneSetting(const char* zone)
+    {
+        const char* before = std::getenv("TZ");
+        had_zone = before != nullptr;
+        if (had_zone)
+            saved = before;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneSetting()
+    {
+        if (had_zone)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ZoneSetting(const ZoneSetting&) = delete;
+    ZoneSetting& operator=(const ZoneSetting&) = delete;
+    bool had_zone = false;
+    std::string saved;
+};
+
+bool lists(const ZoneChanges& zone, int64_t change)
+{
+    return std::find(zone.changes.begin(), zone.changes.end(), change) != zone.changes.end();
+}
+
+// 2024 in Berlin: summer time from 31 March 01:00 to 27 October 01:00 UTC.
+constexpr int64_t berlin_summer_begins = 1'711'846'800;
+constexpr int64_t berlin_summer_ends = 1'729'990'800;
+// St. John's went to daylight time on 10 March 2024 at 05:30 UTC, within an hour of UTC.
+constexpr int64_t st_johns_daylight_begins = 1'710'048'600;
+
+// Whatever the output, the cache must be what answers: a zone without changes
+// leaves no time to localtime_r, one whose changes are unknown leaves it every
+// time, and one with a table leaves it only the hours that hold a change.
+TEST(ZoneCache, LeavesToTheHostOnlyTheHoursItCannotKnow)
+{
+    {
+        SCOPED_TRACE("UTC, no change ever");
+        const ZoneSetting zone("UTC0");
+        LocalTimeCache cache;
+        for (int64_t t = -2'000'000'000; t < 2'000'000'000; t += 86'400 * 5 + 3'607)
+            (void)local_time_of(cache, t);
+        EXPECT_TRUE(cache.zone.known);
+        EXPECT_EQ(cache.left_to_host, 0);
+    }
+    {
+        SCOPED_TRACE("a rule of daylight time, whose changes no table lists");
+        const ZoneSetting zone("EST5EDT,M3.2.0,M11.1.0");
+        LocalTimeCache cache;
+        for (int64_t t = 1'700'000'000; t < 1'700'000'000 + 100 * 3600; t += 3600)
+            (void)local_time_of(cache, t);
+        EXPECT_FALSE(cache.zone.known);
+        EXPECT_EQ(cache.left_to_host, 100);
+    }
+    if (access("/usr/share/zoneinfo/America/St_Johns", R_OK) != 0)
+        GTEST_SKIP() << "America/St_Johns is not on this host";
+    {
+        SCOPED_TRACE("St. John's, a change at half past an hour of UTC");
+        const ZoneSetting zone("America/St_Johns");
+        LocalTimeCache cache;
+        const LocalTime before = local_time_of(cache, st_johns_daylight_begins - 20 * 60);
+        EXPECT_EQ(cache.left_to_host, 1);
+        // 05:10 UTC is 01:40 standard time.
+        EXPECT_EQ(before.hour, 1);
+        EXPECT_EQ(before.minute, 40);
+        for (int64_t t = st_johns_daylight_begins + 3600; t < st_johns_daylight_begins + 200 * 86400; t += 3607)
+            (void)local_time_of(cache, t);
+        EXPECT_EQ(cache.left_to_host, 1);
+        EXPECT_TRUE(lists(cache.zone, st_johns_daylight_begins));
+    }
+}
+
+// A time of Berlin's summer sets the stretch to the whole summer, between the
+// two changes the zone's table lists, two hours from UTC.
+TEST(ZoneCache, StretchRunsBetweenTheChangesOnEitherSide)
+{
+    if (access("/usr/share/zoneinfo/Europe/Berlin", R_OK) != 0)
+        GTEST_SKIP() << "Europe/Berlin is not on this host";
+    const ZoneSetting zone("Europe/Berlin");
+    LocalTimeCache cache;
+    // 1 July 2024, 12:00 UTC, 14:00 in Berlin.
+    const LocalTime noon = local_time_of(cache, 1'719'835'200);
+    EXPECT_EQ(noon.hour, 14);
+    EXPECT_TRUE(lists(cache.zone, berlin_summer_begins));
+    EXPECT_TRUE(lists(cache.zone, berlin_summer_ends));
+    EXPECT_EQ(cache.stretch_first, berlin_summer_begins);
+    EXPECT_EQ(cache.stretch_last, berlin_summer_ends - 1);
+    EXPECT_EQ(cache.stretch_offset, 7200);
+    // The last second of summer and the first of winter.
+    const LocalTime last = local_time_of(cache, berlin_summer_ends - 1);
+    const LocalTime first = local_time_of(cache, berlin_summer_ends);
+    EXPECT_EQ(last.hour * 60 + last.minute, 2 * 60 + 59);
+    EXPECT_EQ(first.hour * 60 + first.minute, 2 * 60);
+    EXPECT_EQ(cache.left_to_host, 0);
+}
+
+// A zone file cut short anywhere is no zone file: none of its counts may be
+// read past its end, and the zone is left to localtime_r.
+TEST(ZoneCache, ZoneFileCutShortIsRefused)
+{
+    const std::string source = "/usr/share/zoneinfo/Europe/Berlin";
+    std::ifstream whole_file(source, std::ios::binary);
+    if (!whole_file)
+        GTEST_SKIP() << source << " is not on this host";
+    const std::string whole((std::istreambuf_iterator<char>(whole_file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    char directory[] = "/tmp/xfertime-zone-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string path = std::string(directory) + "/cut";
+    const auto zone_of = [&](const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const ZoneSetting zone(path.c_str());
+        ZoneChanges changes;
+        read_zone_changes(changes);
+        return changes;
+    };
+    EXPECT_TRUE(zone_of(whole).known);
+    // The 64-bit block's header begins where the 32-bit block ends.
+    const size_t second_header = whole.find("TZif", 4);
+    ASSERT_NE(second_header, std::string::npos);
+    const struct {
+        const char* name;
+        size_t length;
+    } rows[] = {
+        {"inside the first header", 30},
+        {"the first header alone", 44},
+        {"inside the first block's times", 60},
+        {"the first block without its last byte", second_header - 1},
+        {"the second header alone", second_header + 44},
+        {"inside the second block's times", second_header + 100},
+        {"the second block without its footer's end", whole.size() - 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ZoneChanges changes = zone_of(whole.substr(0, row.length));
+        EXPECT_FALSE(changes.known);
+        EXPECT_TRUE(changes.changes.empty());
+    }
+    unlink(path.c_str());
+    rmdir(directory);
+}
 
 } // namespace

@@ -1,0 +1,197 @@
+// The pool is made on first use; its threads sleep between jobs and are ended
+// and joined when the process exits. A job is cut into slices that the threads
+// and the caller take in turn, so that a slow item on one thread (a network
+// file system's round trip) holds up nobody else.
+#include "platform/thread_pool.h"
+#include "platform/caller_only.h"
+#include "platform/memory_limit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable job_ready;
+    std::condition_variable job_done;
+    SliceJob* job = nullptr; // the job the threads may take slices of
+    uint64_t generation = 0;
+    bool ending = false;
+    unsigned busy = 0; // threads working on the current job
+    std::atomic<size_t> next_item{0};
+    std::vector<std::thread> workers;
+
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool();
+};
+
+// Takes slices of the job until none is left.
+void work_on(Pool& pool, SliceJob& job, unsigned worker)
+{
+    for (;;) {
+        const size_t first = pool.next_item.fetch_add(job.slice, std::memory_order_relaxed);
+        if (first >= job.count)
+            return;
+        job.run_slice(job.context, worker, first, std::min(job.count, first + job.slice));
+    }
+}
+
+void serve(Pool& pool, unsigned worker)
+{
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> held(pool.lock);
+    for (;;) {
+        pool.job_ready.wait(held, [&] { return pool.generation != seen || pool.ending; });
+        if (pool.ending)
+            return;
+        seen = pool.generation;
+        // A thread that wakes after the job was finished without it has nothing to do.
+        SliceJob* const job = pool.job;
+        if (job == nullptr)
+            continue;
+        ++pool.busy;
+        held.unlock();
+        // The threads wake one another, two each, so that waking them all is
+        // not a cost of the caller's, which has lines to print meanwhile; the
+        // lock is let go first, so that the caller never waits on the waking.
+        pool.job_ready.notify_one();
+        pool.job_ready.notify_one();
+        work_on(pool, *job, worker);
+        held.lock();
+        if (--pool.busy == 0)
+            pool.job_done.notify_one();
+    }
+}
+
+Pool::~Pool()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        ending = true;
+    }
+    job_ready.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+Pool& the_pool()
+{
+    static Pool pool;
+    return pool;
+}
+
+// What only the calling thread reads or sets.
+struct PoolUse {
+    bool made = false;
+    SliceJob* started = nullptr;
+};
+
+PoolUse& pool_use()
+{
+    static CallerOnly<PoolUse> use;
+    return caller_only(use);
+}
+
+unsigned usable_cores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+}
+
+// Adds threads until the pool has `wanted`, or as many as can be made. The
+// threads start with every signal blocked, so that signals (and the key wait's
+// handlers, which put the terminal back) stay on the caller's thread.
+void add_threads(Pool& pool, unsigned wanted)
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        pool.workers.reserve(wanted);
+        while (pool.workers.size() < wanted) {
+            const auto worker = static_cast<unsigned>(pool.workers.size() + 1);
+            pool.workers.emplace_back(serve, std::ref(pool), worker);
+        }
+    } catch (const std::exception&) {
+        // A limit on threads or memory: the ones made so far will do.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+} // namespace
+
+void make_pool_threads()
+{
+    PoolUse& use = pool_use();
+    if (use.made)
+        return;
+    use.made = true;
+    // Under a limit on its memory the run keeps every byte for itself: a
+    // thread's stack, however small, could take the room the run needs.
+    if (!memory_is_limited())
+        add_threads(the_pool(), std::min(usable_cores() - 1, most_pool_threads));
+}
+
+void add_pool_threads(unsigned wanted)
+{
+    if (pool_use().made && pool_threads() != 0)
+        add_threads(the_pool(), wanted);
+}
+
+bool pool_made()
+{
+    return pool_use().made;
+}
+
+unsigned pool_threads()
+{
+    return pool_use().made ? static_cast<unsigned>(the_pool().workers.size()) : 0;
+}
+
+bool start_job(SliceJob& job, size_t first)
+{
+    if (pool_threads() == 0)
+        return false;
+    Pool& pool = the_pool();
+    {
+        const std::lock_guard<std::mutex> held(pool.lock);
+        pool.job = &job;
+        pool.next_item.store(first, std::memory_order_relaxed);
+        ++pool.generation;
+    }
+    pool.job_ready.notify_one();
+    pool_use().started = &job;
+    return true;
+}
+
+void finish_job(SliceJob& job)
+{
+    Pool& pool = the_pool();
+    work_on(pool, job, 0);
+    // None that wakes later takes this job.
+    std::unique_lock<std::mutex> held(pool.lock);
+    pool.job = nullptr;
+    pool.job_done.wait(held, [&] { return pool.busy == 0; });
+    pool_use().started = nullptr;
+}
+
+const SliceJob* started_job()
+{
+    return pool_use().started;
+}
