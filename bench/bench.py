@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times xfertime over large directories beside ls -l, find, a floor program and a reference.
+"""Times xfertime over large directories beside ls -l, find, two floor programs and a reference.
 
 Every command runs with its output sent to /dev/null, interleaved with the
 others and repeated; the table shows the median wall time, the minimum and the
@@ -8,7 +8,12 @@ memory as wait4 reports it (the largest of the process and the children it
 waited for). The reference program prints what `xfertime -s '*.*'` prints, which
 is checked byte for byte before it is timed; "reference -j" makes its status
 calls of the names already read on every core the process may use while it is
-still reading the directory. Where a slow file system is given (bench/slowfs.c,
+still reading the directory. The listing floor (bench/floor.c) reads, asks and
+prints on one thread; the kernel floor (bench/kernel_floor.c) only reads the
+directory on one thread and makes one statx a name on every core, overlapped.
+Each directory is timed as it is made and again with one hidden name, .done,
+that shares no beginning with the others. With --cpus, every command runs under
+that core mask (taskset -c), and the core count shown is the mask's. Where a slow file system is given (bench/slowfs.c,
 a FUSE pass-through that waits in every lookup and status request), the
 program's runs under it are timed beside a status loop on 16 threads over the
 same names. The targets are checked and printed as pass or fail, and the exit
@@ -35,7 +40,10 @@ SPARE_BYTES = 256 * 1024 * 1024
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the xfertime binary")
-    parser.add_argument("--floor", required=True, help="the floor binary built from bench/floor.c")
+    parser.add_argument("--floor", required=True, help="the listing floor built from bench/floor.c")
+    parser.add_argument("--kernel-floor", required=True, help="the kernel floor built from bench/kernel_floor.c")
+    parser.add_argument("--cpus", help="a core list for taskset -c (for example 10-14): every command runs "
+                                       "under that mask")
     parser.add_argument("--reference", required=True, help="the reference built from bench/reference.c")
     parser.add_argument("--measure", required=True, help="the launcher built from bench/measure.c")
     parser.add_argument("--status-loop", help="the status loop built from bench/status_loop.c "
@@ -52,6 +60,9 @@ def parse_arguments():
     parser.add_argument("--few-names", type=int, default=100,
                         help="names of a directory timed beside the --compare builds, as many times as "
                              "the one file (default 100; 0 for none)")
+    parser.add_argument("--selective-names", type=int, default=1000000,
+                        help="names of a directory where '*.TXT' matches 10, timed beside the --compare builds "
+                             "(default 1000000; 0 for none)")
     parser.add_argument("--million-rounds", type=int, default=2,
                         help="rounds of the 1,000,000-name timings of xfertime and reference -j, "
                              "judged on all their runs together (default 2)")
@@ -82,10 +93,11 @@ def parse_arguments():
         options.upper_names = 200
         options.sizes = 200
         options.few_names = 20
+        options.selective_names = 200
         options.million_rounds = 1
         # The slow file system mounts with FUSE, which a build machine may not have.
         options.slow_fs = None
-    for program in ("program", "floor", "reference", "measure", "status_loop", "slow_fs"):
+    for program in ("program", "floor", "kernel_floor", "reference", "measure", "status_loop", "slow_fs"):
         if getattr(options, program) is not None:
             setattr(options, program, os.path.abspath(getattr(options, program)))
     if options.counts is None:
@@ -96,7 +108,21 @@ def parse_arguments():
     # The commands run in the scratch directories, so a relative path would miss.
     options.compare = [os.path.abspath(other) for other in options.compare]
     options.crossover_list = [int(c) for c in options.crossover.split(",")] if options.crossover else []
+    options.launcher = ["taskset", "-c", options.cpus] if options.cpus else []
     return options
+
+
+# The name added to each directory for its second timing: hidden, so that every
+# command lists what it lists without it, and sharing no beginning with the others.
+ODD_NAME = ".done"
+
+
+def mask_cores(options):
+    """The cores a command may use, as it finds them under the mask."""
+    if not options.cpus:
+        return len(os.sched_getaffinity(0))
+    result = subprocess.run(options.launcher + ["nproc"], stdout=subprocess.PIPE, check=True, text=True)
+    return int(result.stdout)
 
 
 def check_free_space(directory, files):
@@ -145,8 +171,9 @@ def pooled_median(command):
     return statistics.median(command.seconds + command.later_rounds)
 
 
-def run_once(command, directory, environment, measure):
-    launcher = [measure] if command.keys is None else [measure, "-k", str(command.keys)]
+def run_once(command, directory, environment, options):
+    measure = options.measure
+    launcher = options.launcher + ([measure] if command.keys is None else [measure, "-k", str(command.keys)])
     result = subprocess.run(launcher + command.argv, cwd=directory, env=environment, stdout=subprocess.PIPE,
                             check=True, text=True)
     seconds, peak_kib, status = result.stdout.split()
@@ -159,12 +186,12 @@ def run_once(command, directory, environment, measure):
 
 def time_commands(commands, directory, options, environment, repeats=None):
     for command in commands:  # one untimed run each, so every run finds the caches warm
-        run_once(command, directory, environment, options.measure)
+        run_once(command, directory, environment, options)
     for repeat in range(options.repeats if repeats is None else repeats):
         # Rotating the order keeps any drift of the machine from favouring one command.
         shift = repeat % len(commands)
         for command in commands[shift:] + commands[:shift]:
-            command.seconds.append(run_once(command, directory, environment, options.measure))
+            command.seconds.append(run_once(command, directory, environment, options))
 
 
 def median(command):
@@ -205,9 +232,19 @@ def check_same_output(first, second, directory, environment):
 
 
 def time_listing(options, root, count, environment):
+    """The directory of `count` names, then the same with the odd name beside
+    them: the commands of each timing, keyed by whether the odd name was there."""
     directory = os.path.join(root, f"names{count}")
     os.mkdir(directory)
     make_files(directory, [f"file{index:07d}.txt" for index in range(count)])
+    timings = {False: time_directory(options, directory, count, environment, odd=False)}
+    make_files(directory, [ODD_NAME])
+    timings[True] = time_directory(options, directory, count, environment, odd=True)
+    shutil.rmtree(directory)
+    return timings
+
+
+def time_directory(options, directory, count, environment, odd):
     star = [options.program, "-s", "*.*"]
     check_same_output(star, [options.reference], directory, environment)
     check_same_output(star, [options.reference, "-j"], directory, environment)
@@ -217,36 +254,62 @@ def time_listing(options, root, count, environment):
         "ls": Command("ls -l", ["ls", "-l"]),
         "find": Command("find . -maxdepth 1 -printf '%s %t %f\\n'",
                         ["find", ".", "-maxdepth", "1", "-printf", "%s %t %f\n"]),
-        "floor": Command("floor", [options.floor]),
+        "floor": Command("listing floor", [options.floor]),
+        "kernel floor": Command("kernel floor", [options.kernel_floor]),
         "reference": Command("reference", [options.reference]),
         "reference -j": Command("reference -j", [options.reference, "-j"]),
     }
     for index, other in enumerate(options.compare):
         commands[f"compare{index}"] = Command(f"{other} -s '*.*'", [other, "-s", "*.*"])
     # Past 100,000 names ls -l and find take many times the others' time and
-    # judge nothing there; the other columns are enough.
-    if count > 100000:
+    # judge nothing there; the other columns are enough. With the odd name,
+    # only what is judged there is timed again.
+    if count > 100000 or odd:
         for label in ("bare", "find"):
             del commands[label]
-    if count == 100000:
+    if odd:
+        del commands["reference"]
+    if count == 100000 and not odd:
         # 23 names a page, one piped key for each prompt.
         commands["paged"] = Command("xfertime -s -p '*.*' (keys piped)", [options.program, "-s", "-p", "*.*"],
                                     keys=count // 23 + 1)
+    title = f"{count:,} names" + (f" and {ODD_NAME}" if odd else "")
     time_commands(list(commands.values()), directory, options, environment)
-    print_table(f"{count:,} names", list(commands.values()),
-                [commands["ls"], commands["floor"], commands["reference"], commands["reference -j"]])
+    print_table(title, list(commands.values()),
+                [commands[label] for label in ("ls", "floor", "kernel floor", "reference", "reference -j")
+                 if label in commands])
     if count >= 1000000:
-        # The host scales unevenly here: the program and the all-cores
-        # reference are timed again and judged on all their runs together.
-        again_labels = ["star", "reference -j"] + [label for label in commands if label.startswith("compare")]
+        # The host scales unevenly here: the program, the all-cores reference
+        # and the kernel floor are timed again and judged on all their runs together.
+        again_labels = ["star", "reference -j", "kernel floor"] + [label for label in commands
+                                                                   if label.startswith("compare")]
         for round_number in range(2, options.million_rounds + 1):
             again = {label: Command(f"{commands[label].label}, round {round_number}", commands[label].argv)
                      for label in again_labels}
             time_commands(list(again.values()), directory, options, environment)
-            print_table(f"{count:,} names, round {round_number}", list(again.values()), [again["reference -j"]])
+            print_table(f"{title}, round {round_number}", list(again.values()),
+                        [again["kernel floor"], again["reference -j"]])
             for label, command in again.items():
                 commands[label].later_rounds.extend(command.seconds)
                 commands[label].peak_kib = max(commands[label].peak_kib, command.peak_kib)
+    return commands
+
+
+def time_selective(options, root, environment):
+    """A pattern that matches few names of a large directory ('*.TXT', 10 of
+    them): the program beside the other builds given with --compare."""
+    count = options.selective_names
+    directory = os.path.join(root, f"selective{count}")
+    os.mkdir(directory)
+    step = max(1, count // 10)
+    make_files(directory, [f"file{index:07d}." + ("txt" if index % step == 0 and index // step < 10 else "dat")
+                           for index in range(count)])
+    commands = {"selective": Command("xfertime -s '*.TXT'", [options.program, "-s", "*.TXT"])}
+    for index, other in enumerate(options.compare):
+        commands[f"compare{index}"] = Command(f"{other} -s '*.TXT'", [other, "-s", "*.TXT"])
+    time_commands(list(commands.values()), directory, options, environment)
+    references = [commands["compare0"]] if options.compare else []
+    print_table(f"'*.TXT' matching 10 of {count:,} names", list(commands.values()), references)
     shutil.rmtree(directory)
     return commands
 
@@ -411,7 +474,7 @@ def time_upper_names(options, root, count, environment):
     typed = [f"F{index:05d}.TXT" for index in range(count)]
     commands = {
         "upper": Command(f"xfertime -s F00000.TXT ... ({count:,} names)", [options.program, "-s"] + typed),
-        "floor": Command("floor", [options.floor]),
+        "floor": Command("listing floor", [options.floor]),
     }
     for index, other in enumerate(options.compare):
         commands[f"compare{index}"] = Command(f"{other} -s F00000.TXT ...", [other, "-s"] + typed)
@@ -429,7 +492,7 @@ def time_sizes(options, root, count, environment):
     sizes = [str((index * 7919) % 1_000_000) for index in range(count)]
     commands = {
         "sizes": Command(f"xfertime -size 0 ... ({count:,} sizes)", [options.program, "-size"] + sizes),
-        "floor": Command(f"floor -n {count}", [options.floor, "-n", str(count)]),
+        "floor": Command(f"listing floor -n {count}", [options.floor, "-n", str(count)]),
     }
     time_commands(list(commands.values()), directory, options, environment)
     print_table(f"size mode, {count:,} sizes as arguments", list(commands.values()), [commands["floor"]])
@@ -446,53 +509,63 @@ def judge(label, ratio, limit, results, below=False, at_least=False):
     print(f"{'PASS' if passed else 'FAIL'}  {label}: {ratio:.2f} ({wording} {limit})")
 
 
-def print_targets(listings, one_file, upper, upper_count, few, few_count, slow):
-    print("\n### Targets\n")
-    results = []
+def listing_targets(listings, results):
+    """The targets of the listings at 100,000 and 1,000,000 names, with and
+    without the odd name."""
+    for count, most_memory in ((100000, 0.5), (1000000, 0.40)):
+        if count not in listings:
+            print(f"(the {count:,}-name targets need --counts with {count}; not timed in this run)")
+            continue
+        for odd in (False, True):
+            commands = listings[count][odd]
+            where = f"{count:,} names" + (f" and {ODD_NAME}" if odd else "")
+            star = pooled_median(commands["star"])
+            runs = len(commands["star"].seconds + commands["star"].later_rounds)
+            judge(f"{where}, xfertime -s '*.*' / reference -j, medians of {runs}",
+                  star / pooled_median(commands["reference -j"]), 1.0, results)
+            judge(f"{where}, xfertime -s '*.*' / kernel floor, medians of {runs}",
+                  star / pooled_median(commands["kernel floor"]), 1.5, results)
+            judge(f"{where}, peak RSS xfertime -s '*.*' / ls -l",
+                  commands["star"].peak_kib / commands["ls"].peak_kib, most_memory, results)
+            # Not a target of the program: how strong the yardstick is in this run.
+            print(f"({where}, reference -j / kernel floor: "
+                  f"{pooled_median(commands['reference -j']) / pooled_median(commands['kernel floor']):.2f})")
     if 100000 in listings:
-        big = listings[100000]
+        big = listings[100000][False]
         star = median(big["star"])
         judge("100,000 names, xfertime -s '*.*' / ls -l", star / median(big["ls"]), 0.6, results)
-        judge("100,000 names, xfertime -s '*.*' / floor", star / median(big["floor"]), 1.5, results)
-        judge("100,000 names, xfertime -s '*.*' / reference -j (all cores)", star / median(big["reference -j"]),
-              2.0, results)
-        judge("100,000 names, xfertime -s '*.*' / reference -j (all cores), at most 1.25",
-              star / median(big["reference -j"]), 1.25, results)
-        # Not a target of the program: how strong the yardstick is in this run.
-        print(f"(100,000 names, reference -j / xfertime -s '*.*': {median(big['reference -j']) / star:.2f})")
+        judge("100,000 names, xfertime -s '*.*' / listing floor", star / median(big["floor"]), 1.5, results)
         judge("100,000 names, xfertime -s '*.*' / reference (one thread)", star / median(big["reference"]),
               0.6, results)
-        judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l", big["star"].peak_kib / big["ls"].peak_kib,
-              1.0, results, below=True)
-        judge("100,000 names, peak RSS xfertime -s '*.*' / ls -l, at most half",
-              big["star"].peak_kib / big["ls"].peak_kib, 0.5, results)
         if 1000000 in listings:
-            million = listings[1000000]
             judge("xfertime -s '*.*', 1,000,000-name time / 100,000-name time",
-                  median(million["star"]) / star, 11, results)
-            rounds = 1 + len(million["star"].later_rounds) // max(1, len(million["star"].seconds))
-            judge(f"1,000,000 names, xfertime -s '*.*' / reference -j (all cores), medians of the "
-                  f"{len(million['star'].seconds + million['star'].later_rounds)} runs of {rounds} rounds",
-                  pooled_median(million["star"]) / pooled_median(million["reference -j"]), 1.25, results)
-            judge("1,000,000 names, peak RSS xfertime -s '*.*' / ls -l",
-                  million["star"].peak_kib / million["ls"].peak_kib, 0.40, results)
-        else:
-            print("(the 1,000,000-name target needs --counts with 1000000; not timed in this run)")
-    else:
-        print("(the listing targets are judged at 100,000 names; not timed in this run)")
+                  median(listings[1000000][False]["star"]) / star, 11, results)
+
+
+def print_targets(listings, one_file, upper, upper_count, few, few_count, selective, slow):
+    print("\n### Targets\n")
+    results = []
+    listing_targets(listings, results)
     if one_file is not None:
         judge("one file, xfertime -s one.txt / ls -l one.txt", median(one_file["one"]) / median(one_file["ls"]),
               1.0, results)
     if upper is not None and upper_count >= 50000:
-        judge("50,000 upper-cased names / floor", median(upper["upper"]) / median(upper["floor"]), 2, results)
+        judge("50,000 upper-cased names / listing floor", median(upper["upper"]) / median(upper["floor"]), 2,
+              results)
     else:
         print("(the upper-cased-name target is judged at 50,000 names; not timed in this run)")
     if few is not None and "compare0" in few:
         judge(f"{few_count:,} names, xfertime -s '*.*' / {few['compare0'].argv[0]} (--compare), "
               f"medians of {len(few['star'].seconds)}",
-              median(few["star"]) / median(few["compare0"]), 1.10, results)
+              median(few["star"]) / median(few["compare0"]), 1.05, results)
     else:
         print("(the few-name target is judged against a build given with --compare; not timed in this run)")
+    if selective is not None and "compare0" in selective:
+        judge(f"'*.TXT' matching 10 names, xfertime / {selective['compare0'].argv[0]} (--compare), "
+              f"medians of {len(selective['selective'].seconds)}",
+              median(selective["selective"]) / median(selective["compare0"]), 1.0, results)
+    else:
+        print("(the selective-pattern target is judged against a build given with --compare; not timed in this run)")
     if slow is not None:
         for case, against in SLOW_CASES:
             judge(f"slow file system, {slow[case].label} / {slow[against].label}",
@@ -507,14 +580,17 @@ def print_targets(listings, one_file, upper, upper_count, few, few_count, slow):
 def main():
     options = parse_arguments()
     root_parent = options.tmpdir or tempfile.gettempdir()
-    largest = max(options.count_list + [options.upper_names])
+    largest = max(options.count_list + [options.upper_names, options.selective_names])
     check_free_space(root_parent, largest)
 
     # One locale for every command, so ls compares bytes as the program does;
     # TZ is left as the caller has it.
     environment = dict(os.environ, LC_ALL="C")
-    print(f"xfertime benchmark: {os.cpu_count()} cores (nproc {os.sysconf('SC_NPROCESSORS_ONLN')}), "
-          f"{options.repeats} timed runs of each command, interleaved; output to /dev/null")
+    mask = (f"every command under core mask {options.cpus} (taskset -c {options.cpus}), {mask_cores(options)} cores"
+            if options.cpus else f"all {mask_cores(options)} cores the bench may use")
+    print(f"xfertime benchmark: {mask} of the machine's {os.cpu_count()}; {options.repeats} timed runs of each "
+          f"command, interleaved; output to /dev/null; load average before: "
+          f"{' '.join(f'{load:.2f}' for load in os.getloadavg())}")
     root = tempfile.mkdtemp(prefix="xfertime-bench-", dir=root_parent)
     try:
         listings = {}
@@ -527,8 +603,11 @@ def main():
         if options.sizes:
             time_sizes(options, root, options.sizes, environment)
         few = time_few_names(options, root, environment) if options.few_names and options.one_file_repeats else None
+        selective = time_selective(options, root, environment) if options.selective_names else None
         slow = time_slow_file_system(options, root, environment)
-        passed = print_targets(listings, one_file, upper, options.upper_names, few, options.few_names, slow)
+        print(f"\n(load average after: {' '.join(f'{load:.2f}' for load in os.getloadavg())})")
+        passed = print_targets(listings, one_file, upper, options.upper_names, few, options.few_names, selective,
+                               slow)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     # A smoke run's figures mean nothing at its size: it judges nothing.
