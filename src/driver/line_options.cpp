@@ -7,16 +7,6 @@ namespace {
 
 constexpr int64_t longest_round_trip_milliseconds = 60000;
 
-// The argument as the message names it: each control byte becomes '?', so
-// that the message stays one line and passes no sequence to a terminal.
-std::string shown_argument(const std::string& argument)
-{
-    std::string shown = argument;
-    for (char& c : shown)
-        c = shown_byte(c);
-    return shown;
-}
-
 // "A, B and C".
 std::string listed(const std::vector<std::string>& items)
 {
@@ -113,7 +103,7 @@ bool read_framing(const std::string& value, LineFraming& framing)
 
 std::string malformed_value_message(const OptionWord& word, const std::string& argument)
 {
-    std::string message = shown_argument(argument);
+    std::string message = shown_text(argument);
     message.append(": expected ").append(word.text).append("=").append(word.value_name);
     return message.append(", ").append(word.value_rule);
 }
@@ -128,6 +118,6 @@ std::string seven_data_bits_message(const std::string& argument)
         else
             needing_eight.emplace_back(row.name);
     }
-    return shown_argument(argument) + ": 7 data bits carry only " + listed(carrying) + "; " + listed(needing_eight) +
+    return shown_text(argument) + ": 7 data bits carry only " + listed(carrying) + "; " + listed(needing_eight) +
            " need 8";
 }

@@ -3,6 +3,7 @@
 // in one pass; of the version, usage and help options the one nearest the end
 // ends the run.
 #include "driver/driver.h"
+#include "driver/notices.h"
 #include "driver/line_options.h"
 #include "startup/option_words.h"
 
@@ -142,6 +143,8 @@ std::vector<std::string> option_words()
 OptionResult apply_option(const std::string& argument, RunSettings& settings)
 {
     const OptionWord* word = find_option_word(argument);
+    if (word == nullptr && is_long_option_word(argument))
+        return {OptionOutcome::refused, nullptr, unknown_option_message(argument)};
     if (word == nullptr)
         return {OptionOutcome::ignored, nullptr};
     SerialLine& line = settings.transfer.line;

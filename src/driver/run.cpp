@@ -1,6 +1,7 @@
 // One run: options right to left, then the listing or the size table, then the
 // totals or, when nothing was counted, the re-run.
 #include "driver/driver.h"
+#include "driver/notices.h"
 #include "dos/dos.h"
 #include "report/report.h"
 #include "startup/option_words.h"
@@ -123,17 +124,33 @@ void run_size_table(const std::vector<Argument>& arguments, const RunSettings& s
         list_size_entry(arguments[i].text, settings.transfer, totals, out);
 }
 
+// The '-' words that are no option and, in size mode, the sizes read from
+// their leading digits only, before anything else is printed.
+void tell_misread_words(const std::vector<Argument>& arguments, const RunSettings& settings)
+{
+    for (const std::string& notice : ignored_word_notices(arguments))
+        write_standard_error("xfertime: " + notice);
+    if (settings.size_mode) {
+        for (const std::string& notice : partial_size_notices(arguments))
+            write_standard_error("xfertime: " + notice);
+    }
+}
+
 } // namespace
 
 int run_xfertime(std::vector<Argument>& arguments, Output& out)
 {
     RunSettings settings;
     const OptionResult options = apply_options(arguments, settings);
-    switch (options.outcome) {
-    case OptionOutcome::refused:
+    if (options.outcome == OptionOutcome::refused) {
         // Before any option, -h and -v included, has acted.
         write_standard_error("xfertime: " + options.problem);
         return 2;
+    }
+    // The copy a run starts of itself has the same words: the first run told them.
+    if (!settings.rerun)
+        tell_misread_words(arguments, settings);
+    switch (options.outcome) {
     case OptionOutcome::show_version:
         append_output(out, version_banner);
         return 0;
@@ -143,6 +160,7 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     case OptionOutcome::show_help:
         append_output(out, usage_text + help_summary());
         return 0;
+    case OptionOutcome::refused:
     case OptionOutcome::applied:
     case OptionOutcome::ignored:
         break;

@@ -119,11 +119,18 @@ TEST(EndingOptions, RightmostDecidesAndPrintsOnlyItsText)
 
 // Words that begin with "--" and are neither --help nor --version match no
 // option: they are ignored and never listed, even when such a file exists.
-TEST(EndingOptions, OtherDoubleDashWordsAreIgnored)
+// A "--" word the program does not know is refused before anything runs,
+// the leftmost of them named, whatever the directory holds; a bare "--" is
+// ignored and told.
+TEST(EndingOptions, OtherDoubleDashWordsAreRefusedAndABareOneIgnored)
 {
     ScratchDirectory dir;
     make_tree(dir, {}, {{"--helps", 10, march_1986}, {"Paper.PDF", 1280, march_1986}});
-    expect_run(run_in_directory(dir.path, {"--helps", "--", "--s", "Paper.PDF", "--versions"}), paper_line, 0);
+    expect_run(run_in_directory(dir.path, {"--helps", "--", "--s", "Paper.PDF", "--versions"}), "", 2,
+               "xfertime: --helps: unknown option; did you mean --help?\n");
+    expect_run(run_in_directory(dir.path, {"-v", "--", "--s", "Paper.PDF"}), "", 2,
+               "xfertime: --s: unknown option; did you mean -s?\n");
+    expect_run(run_in_directory(dir.path, {"--", "Paper.PDF"}), paper_line, 0, "xfertime: --: not an option, ignored\n");
 }
 
 // The copy's command line carries an absolute path as it was typed; a blank in

@@ -314,6 +314,7 @@ TEST(HostileArguments, HugeArgumentListsAndArguments)
         const char* name;
         std::vector<std::string> arguments;
         std::string out;
+        std::string err = std::string();
     };
     const Row rows[] = {
         {"100,000 short arguments",
@@ -324,7 +325,10 @@ TEST(HostileArguments, HugeArgumentListsAndArguments)
         {"a pattern of 131,071 bytes", {std::string(largest - 1, 'n') + "*", "a.txt"}, a_line},
         {"a pattern of 131,071 bytes of wildcards and separators", {repeated("*\\", largest / 2) + "?", "a.txt"},
          a_line},
-        {"an option of 131,071 bytes", {"-" + std::string(largest - 1, 's'), "a.txt"}, a_line},
+        {"an option of 131,071 bytes",
+         {"-" + std::string(largest - 1, 's'), "a.txt"},
+         a_line,
+         "xfertime: -" + std::string(largest - 1, 's') + ": not an option, ignored\n"},
         {"a DOS path of 131,071 separators", {std::string(largest, '\\'), "a.txt"}, a_line},
         {"a DOS path of 43,689 parent steps", {"C:" + repeated("..\\", 43689), "a.txt"}, a_line},
         {"a size of 131,071 digits",
@@ -338,7 +342,7 @@ TEST(HostileArguments, HugeArgumentListsAndArguments)
         request.directory = dir.path;
         request.arguments = row.arguments;
         request.time_limit_seconds = 120;
-        expect_run(run_program(request), row.out, 0);
+        expect_run(run_program(request), row.out, 0, row.err);
     }
 }
 
@@ -359,7 +363,8 @@ TEST(HostileArguments, RerunFromArgumentsFarBeyondItsBufferStartsNothing)
         request.directory = dir.path;
         request.arguments = arguments;
         request.time_limit_seconds = 120;
-        expect_run(run_program(request), "", 1);
+        const std::string& last = arguments.back();
+        expect_run(run_program(request), "", 1, last[0] == '-' ? "xfertime: " + last + ": not an option, ignored\n" : "");
     }
 }
 
@@ -370,28 +375,39 @@ TEST(HostileArguments, GarbageBytesAmongOptionsAndSizes)
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err = std::string();
     };
     const std::string xmodem_20000 = "File size    20000,   3 minutes, 39 seconds.\n--- Total of 1 files, 20000 bytes.\n"
                                      "--- Xmodem transmit time (1200 baud) is: 3 minutes, 39 seconds.\n";
     const Row rows[] = {
-        {"an option followed by a garbage byte is no option", {"-size", "20000", "-2400\xff", "-y\x01"}, xmodem_20000, 0},
+        {"an option followed by a garbage byte is no option",
+         {"-size", "20000", "-2400\xff", "-y\x01"},
+         xmodem_20000,
+         0,
+         "xfertime: -2400\xff: not an option, ignored; did you mean -2400?\n"
+         "xfertime: -y?: not an option, ignored; did you mean -y?\n"},
         {"options in capitals and with '/' apply among garbage",
          {"-size", "\x1b[2J", "20000", "/2400", "\xff", "/Y"},
          "File size    20000,   1 minutes, 28 seconds.\n--- Total of 1 files, 20000 bytes.\n"
          "--- Ymodem transmit time (2400 baud) is: 1 minutes, 28 seconds.\n",
          0},
-        {"garbage after a size's digits ends the size", {"-size", "20000\xff\x1b[2J"}, xmodem_20000, 0},
+        {"garbage after a size's digits ends the size",
+         {"-size", "20000\xff\x1b[2J"},
+         xmodem_20000,
+         0,
+         "xfertime: 20000\xff?[2J: read as 20000 bytes\n"},
         {"garbage before the digits makes no size", {"-size", "\xff" "45000", " 45000", "+45000", "20000"}, xmodem_20000,
          0},
         {"the size option with a garbage byte is no option, so nothing is found",
          {"-size\xff", "20000"},
          "xfertime: File(s) not found.\n",
-         1},
+         1,
+         "xfertime: -size\xff: not an option, ignored; did you mean -size?\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status, row.err);
     }
 }
 

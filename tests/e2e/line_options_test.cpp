@@ -46,6 +46,7 @@ TEST(FasterSpeeds, UseTheFixedCostTruncatedOnceAndLeftmostWins)
         const char* name;
         std::vector<std::string> options;
         std::string out;
+        std::string err = std::string();
     } rows[] = {
         {"dash form", {"-115200"}, fixed_115200},
         {"slash form, any case", {"/115200"}, fixed_115200},
@@ -55,13 +56,19 @@ TEST(FasterSpeeds, UseTheFixedCostTruncatedOnceAndLeftmostWins)
          "--- Total of 1 files, 1000000 bytes.\n"
          "--- Xmodem transmit time (38400 baud) is: 5 minutes, 42 seconds.\n"},
         {"an old speed left of a new one", {"-1200", "-921600"}, fixed_1200},
-        {"a near miss is an unknown word", {"-115201"}, fixed_1200},
-        {"so is a speed with a blank", {"-115200 "}, fixed_1200},
+        {"a near miss is an unknown word, told",
+         {"-115201"},
+         fixed_1200,
+         "xfertime: -115201: not an option, ignored; did you mean -115200?\n"},
+        {"so is a speed with a blank",
+         {"-115200 "},
+         fixed_1200,
+         "xfertime: -115200 : not an option, ignored; did you mean -115200?\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
-        expect_run(run_in_directory(dir.path, size_run(row.options)), row.out, 0);
+        expect_run(run_in_directory(dir.path, size_run(row.options)), row.out, 0, row.err);
     }
 }
 
@@ -132,14 +139,28 @@ TEST(LineOptions, EachKindLeftmostWinsAndTheOtherTakesItsDefault)
     }
 }
 
-// Near misses are unknown words, ignored; a line option has no '/' form, so
+// Near misses are no line options: a "--" word is refused with the option
+// meant, a one-dash word ignored and told; a line option has no '/' form, so
 // "/rtt=5" is an absolute path that names nothing.
 TEST(LineOptions, NearMissesAndSlashFormsAreNotLineOptions)
 {
-    for (const char* word : {"--rtt5", "--rtts=5", "-rtt=5", "/rtt=5", "--frame8N1", "---rtt=5"}) {
-        SCOPED_TRACE(word);
+    const struct {
+        const char* word;
+        std::string out;
+        int status;
+        std::string err;
+    } rows[] = {
+        {"--rtt5", "", 2, "xfertime: --rtt5: unknown option; did you mean --rtt=?\n"},
+        {"--rtts=5", "", 2, "xfertime: --rtts=5: unknown option; did you mean --rtt=?\n"},
+        {"--frame8N1", "", 2, "xfertime: --frame8N1: unknown option; did you mean --frame=?\n"},
+        {"---rtt=5", "", 2, "xfertime: ---rtt=5: unknown option; did you mean --rtt=?\n"},
+        {"-rtt=5", fixed_1200, 0, "xfertime: -rtt=5: not an option, ignored; did you mean --rtt=?\n"},
+        {"/rtt=5", fixed_1200, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
         ScratchDirectory dir;
-        expect_run(run_in_directory(dir.path, size_run({word})), fixed_1200, 0);
+        expect_run(run_in_directory(dir.path, size_run({row.word})), row.out, row.status, row.err);
     }
 }
 

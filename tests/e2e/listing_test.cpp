@@ -72,6 +72,7 @@ struct ListingCase {
     std::vector<std::string> arguments;
     std::string expected;
     std::vector<std::string> environment = {"TZ=UTC"};
+    std::string err = std::string();
 };
 
 const ListingCase listing_cases[] = {
@@ -172,13 +173,15 @@ const ListingCase listing_cases[] = {
      "--- Total of 3 files, 400 bytes.\n"
      "--- Xmodem transmit time (1200 baud) is: 0 minutes, 7 seconds.\n"},
     // '-' and '--' are options that match nothing, never names, whatever the
-    // directory holds.
+    // directory holds; each is told on standard error.
     {"DashesAreOptionsEvenBesideFilesOfThatName",
      {},
      {{"-", 10, in_2024}, {"--", 20, in_2024}, {"README.TXT", 1234, in_1986}},
      {},
      {"-", "README.TXT", "--"},
-     readme_line},
+     readme_line,
+     {"TZ=UTC"},
+     "xfertime: -: not an option, ignored\nxfertime: --: not an option, ignored\n"},
     {"TypedCaseFindsTheHostSpelling", {}, {{"readme.txt", 1234, in_1986}}, {}, {"README.TXT"}, readme_line},
     {"DosPathsReachTheHostFiles",
      {"sub"},
@@ -221,7 +224,9 @@ const ListingCase listing_cases[] = {
      "File size       12,   0 minutes,  1 seconds.\n"
      "File size     1986,   0 minutes, 22 seconds.\n"
      "--- Total of 3 files, 1998 bytes.\n"
-     "--- Xmodem transmit time (1200 baud) is: 0 minutes, 24 seconds.\n"},
+     "--- Xmodem transmit time (1200 baud) is: 0 minutes, 24 seconds.\n",
+     {"TZ=UTC"},
+     "xfertime: 12K: read as 12 bytes\nxfertime: 1986.TXT: read as 1986 bytes\n"},
     {"SizeModeLargestSizeIsExactAndTotalsSaturate",
      {},
      {},
@@ -244,7 +249,7 @@ TEST(Listing, WholeOutputForEachCase)
         for (const std::string& argument : row.arguments)
             request.arguments.push_back(with_directory(argument, dir.path));
         request.environment = row.environment;
-        expect_run(run_program(request), row.expected, 0);
+        expect_run(run_program(request), row.expected, 0, row.err);
     }
 }
 

@@ -108,11 +108,12 @@ TEST(ApplyOption, EveryTableEntry)
         {"-19200x", defaults, OptionOutcome::ignored, defaults},
         {"-", defaults, OptionOutcome::ignored, defaults},
         {"--", defaults, OptionOutcome::ignored, defaults},
-        {"--s", defaults, OptionOutcome::ignored, defaults},
+        // A "--" word is this program's own: an unknown one is refused.
+        {"--s", defaults, OptionOutcome::refused, defaults},
         {"-s ", defaults, OptionOutcome::ignored, defaults},
-        {"--helps", defaults, OptionOutcome::ignored, defaults},
-        {"--summary", defaults, OptionOutcome::ignored, defaults},
-        {"--v", defaults, OptionOutcome::ignored, defaults},
+        {"--helps", defaults, OptionOutcome::refused, defaults},
+        {"--summary", defaults, OptionOutcome::refused, defaults},
+        {"--v", defaults, OptionOutcome::refused, defaults},
         {"-help", defaults, OptionOutcome::ignored, defaults},
     };
     for (const OptionRow& row : rows) {
