@@ -3,6 +3,8 @@
 #include "driver/driver.h"
 #include "startup/startup.h"
 
+#include <cstring>
+
 namespace {
 
 // The DOS command tail holds 126 characters, of which "/c" and its blanks take
@@ -39,6 +41,9 @@ int rerun_over_current_directory(const std::vector<Argument>& arguments, const R
         return 1;
     // The words are started directly, never through a shell: a directory's names
     // travel in this command line.
-    run_program_and_wait(split_command_line(command));
+    const std::vector<std::string> words = split_command_line(command);
+    const int error = run_program_and_wait(words);
+    if (error != 0)
+        write_standard_error("xfertime: cannot start " + words[0] + ": " + std::strerror(error));
     return 1;
 }

@@ -77,6 +77,8 @@ void list_window(const Window& window, const RunSettings& settings, RunTotals& t
         // Short of memory, the names not answered are asked one at a time,
         // so that the shortage comes where it would have without a window.
         const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
+        if (status.refused != 0)
+            report_refusal(out, {listed.argument->text, status.refused});
         upper_case_into(shown, listed.argument->text);
         list_file_entry(shown, status, settings.transfer, totals, out);
         if (settings.pause && ++page_counter == arguments_per_page) {
@@ -166,6 +168,10 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
         break;
     }
 
+    // The directories the patterns could not be read from; a name the host
+    // refuses to tell of is reported as the listing reaches it.
+    for (const HostRefusal& refusal : take_directory_refusals())
+        report_refusal(out, refusal);
     RunTotals totals;
     if (settings.size_mode) {
         run_size_table(arguments, settings, totals, out);
@@ -175,9 +181,10 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     }
     if (out.write_error != 0)
         return 1;
+    // A name the host refused is no name that is not there: it starts no copy.
     if (totals.count == 0)
-        return rerun_over_current_directory(arguments, settings, out);
+        return out.refusals != 0 ? 1 : rerun_over_current_directory(arguments, settings, out);
     if (settings.summary)
         print_totals(totals, settings.transfer, out);
-    return 0;
+    return out.refusals != 0 ? 1 : 0;
 }

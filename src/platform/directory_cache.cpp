@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@ struct DirectoryCache {
     // Keyed by the host path of the directory, "" for the working directory.
     std::unordered_map<std::string, CachedDirectory> directories;
     int64_t key_waits = 0;
+    std::unordered_set<std::string> refused; // the directories whose refusal has been kept
+    std::vector<HostRefusal> unreported;     // kept, and not yet taken
 };
 
 DirectoryCache& directory_cache()
@@ -82,12 +85,17 @@ EntryKind kind_of_entry(int descriptor, const dirent& entry)
     }
 }
 
-// Reads the names of the open directory, "." and ".." left out.
-void read_names(DIR* directory, HostNames& names)
+// Reads the names of the open directory, "." and ".." left out; returns 0, or
+// the errno of a read that failed after the names gathered.
+int read_names(DIR* directory, HostNames& names)
 {
     const int descriptor = dirfd(directory);
     reserve_for_names(descriptor, names.bytes);
-    while (const dirent* entry = readdir(directory)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory);
+        if (entry == nullptr)
+            return errno;
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
@@ -151,19 +159,31 @@ CachedDirectory read_host_directory(const std::string& path)
         // nothing and end as not found.
         if (errno == ENOMEM)
             throw std::bad_alloc();
+        result.error = errno;
         return result;
     }
+    result.opened = true;
     HostNames names;
     try {
-        read_names(directory, names);
+        result.error = read_names(directory, names);
     } catch (...) {
         closedir(directory);
         throw;
     }
     closedir(directory);
+    if (result.error == ENOMEM)
+        throw std::bad_alloc();
     result.entries = in_name_order(names);
-    result.readable = true;
     return result;
+}
+
+// Keeps the refusal of the directory at `path`, once in the run.
+void keep_refusal(const std::string& path, int error)
+{
+    DirectoryCache& cache = directory_cache();
+    if (is_absence(error) || !cache.refused.insert(path).second)
+        return;
+    cache.unreported.push_back({path.empty() ? std::string(".") : path, error});
 }
 
 std::string directory_key(std::string path)
@@ -228,5 +248,14 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
     }
     const CachedDirectory& cached = cached_directory(path);
     host_directory = path;
-    return cached.readable ? &cached.entries : nullptr;
+    if (cached.error != 0)
+        keep_refusal(path, cached.error);
+    return cached.opened ? &cached.entries : nullptr;
+}
+
+std::vector<HostRefusal> take_directory_refusals()
+{
+    std::vector<HostRefusal> taken;
+    taken.swap(directory_cache().unreported);
+    return taken;
 }

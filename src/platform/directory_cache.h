@@ -11,7 +11,10 @@
 #include <vector>
 
 struct CachedDirectory {
-    bool readable = false;
+    bool opened = false; // the host let the directory be opened
+    // 0 for a whole read; otherwise the errno of the open, or of the read that
+    // failed part-way, after the entries below.
+    int error = 0;
     std::vector<DirectoryEntry> entries; // sorted by name bytes
     NameIndex index;                     // over the entries' names; built on the first lookup
     int64_t waits_before_read = 0;       // key waits begun before the read

@@ -26,16 +26,18 @@ void append_component(std::string& path, std::string_view name)
 // false when it has none. A miss in a directory read before the latest key wait
 // reads it again, since it may have changed while the user was away; that is
 // done once per directory per wait. So is a directory that could not be read
-// before the wait (it may have been made, or made readable, since), and any
-// such directory when `reads` says so.
+// whole before the wait (it may have been made, or made readable, since), and
+// any such directory when `reads` says so. Where the read failed, opening or
+// part-way, the component is asked for by name, so that no entry is missed
+// for the read's sake.
 bool spell_component(const std::string& directory, std::string_view component, std::string& spelled,
                      KeptReads reads)
 {
     CachedDirectory* cached = &cached_directory(directory);
-    if ((reads == KeptReads::renewed_after_wait || !cached->readable) &&
+    if ((reads == KeptReads::renewed_after_wait || cached->error != 0) &&
         cached->waits_before_read != key_waits_begun())
         read_again(*cached, directory);
-    if (!cached->readable) {
+    if (cached->error != 0) {
         // The host answers for a directory it lets us search but not read.
         const std::vector<std::string_view> tries = spellings_to_try_unread(component);
         for (size_t i = 0; i + 1 < tries.size(); ++i) {
@@ -53,7 +55,7 @@ bool spell_component(const std::string& directory, std::string_view component, s
     size_t position = choose_spelling(index_of(*cached), component);
     if (position == no_spelling && cached->waits_before_read != key_waits_begun()) {
         read_again(*cached, directory);
-        if (cached->readable)
+        if (cached->error == 0)
             position = choose_spelling(index_of(*cached), component);
     }
     if (position == no_spelling)
@@ -70,7 +72,7 @@ bool host_answers(const std::string& path, PathStatus& answer)
         return false;
     answer.path = path.c_str();
     ask_status_of_path(answer);
-    return answer.found;
+    return answer.error == 0;
 }
 
 bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads)

@@ -19,5 +19,5 @@ enum class KeptReads : unsigned char { trusted, renewed_after_wait };
 bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads);
 
 // Asks the host for the status of `path` into `answer`; false, without asking,
-// for "", and when the host has no such entry.
+// for "", and when the host finds no such entry or will not tell.
 bool host_answers(const std::string& path, PathStatus& answer);

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -58,14 +59,38 @@ void flush_output(Output& out)
     write_pending(out);
 }
 
-void exit_out_of_memory(Output& out)
+namespace {
+
+// Writes the complete lines `out` holds (a cut line never), then `reason` after
+// "xfertime: " on standard error, and exits with status 1, allocating nothing.
+[[noreturn]] void exit_short_of(Output& out, const char* reason)
 {
     const size_t last_line_end = out.pending.rfind('\n');
     if (out.write_error == 0 && last_line_end != std::string::npos)
         write_standard_output(out.pending.data(), last_line_end + 1);
-    static const char message[] = "xfertime: out of memory\n";
-    (void)write_all(STDERR_FILENO, message, sizeof message - 1);
+    static const char program[] = "xfertime: ";
+    (void)write_all(STDERR_FILENO, program, sizeof program - 1);
+    (void)write_all(STDERR_FILENO, reason, std::strlen(reason));
+    (void)write_all(STDERR_FILENO, "\n", 1);
     exit_process(1);
+}
+
+} // namespace
+
+void exit_out_of_memory(Output& out)
+{
+    exit_short_of(out, "out of memory");
+}
+
+void report_refusal(Output& out, const HostRefusal& refusal)
+{
+    if (refusal.error == ENOMEM)
+        exit_out_of_memory(out);
+    if (refusal.error == EMFILE || refusal.error == ENFILE)
+        exit_short_of(out, std::strerror(refusal.error));
+    flush_output(out);
+    write_standard_error("xfertime: " + refusal.path + ": " + std::strerror(refusal.error));
+    ++out.refusals;
 }
 
 bool standard_output_is_terminal()

@@ -27,6 +27,10 @@ struct LocalTime {
 
 struct FileStatus {
     bool found = false;
+    // Not found: 0 when the host has no such entry (ENOENT, ENOTDIR, a broken
+    // or looping link, a name too long), otherwise the errno with which the
+    // host refused to tell (EIO, EACCES, ...).
+    int refused = 0;
     bool is_directory = false;
     int64_t size = 0;
     LocalTime changed;
@@ -46,7 +50,8 @@ struct DirectoryEntry {
 // be searched but not read, asked for as spellings_to_try_unread says; after a
 // key wait, failing that too, it is read so once more over the directories on
 // its way read anew. Names holding '*' or '?' are never found. Symbolic links
-// are followed.
+// are followed. A reading the host refuses to answer ends the lookup with
+// that refusal.
 FileStatus query_file_status(const std::string& name);
 
 // A name to look up and, once `answered`, what query_file_status gives for it.
@@ -87,14 +92,28 @@ enum class PathReading : unsigned char { literal, dos };
 
 // The entries of the directory a typed directory part names ("" for the working
 // directory), found as query_file_status finds a path, sorted by their bytes.
-// Returns nullptr when the directory cannot be found or read. A directory is
-// read once and kept; it is read again only after a key wait, when a lookup
+// Returns nullptr when the directory cannot be found or opened; a read that
+// failed part-way gives the entries read before the failure. A failure other
+// than absence (ENOENT, ENOTDIR, ELOOP) is kept for take_directory_refusals.
+// A directory is read once and kept; it is read again only after a key wait, when a lookup
 // misses in it or a spelling taken from it names nothing on the host any more,
 // and then the list returned before is replaced.
 // `host_directory` is set to the host path of the directory read ("" for the
 // working directory).
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
                                                   std::string& host_directory);
+
+// A read the host refused: what was asked for, as the run names it (a host
+// path for a directory, "." for the working one), and the host's errno.
+struct HostRefusal {
+    std::string path;
+    int error = 0;
+};
+
+// The directory reads the host has refused since the last call, in the order
+// they were met, each directory once in the run however often it is read
+// (by read_directory, or on the way of a name read as a DOS path).
+std::vector<HostRefusal> take_directory_refusals();
 
 // Tells the kept directory reads that a key wait begins: the user may change the
 // directories meanwhile. wait_for_key calls it.
@@ -135,12 +154,13 @@ std::string own_program_path(const char* invoked_name);
 
 // Runs the program at the absolute path words[0] with the other words as its
 // arguments, with the same standard streams, and waits for it. No shell and no
-// PATH search are involved; the outcome is not reported. While it runs, this
+// PATH search are involved; the outcome is not looked at. While it runs, this
 // process stops when the program stops, never before, and continues it when
 // continued itself; a signal that would end this process (and is not ignored)
 // is passed to the program, and ends this process once the program has ended.
-// Throws std::bad_alloc when there is no memory to start the program.
-void run_program_and_wait(const std::vector<std::string>& words);
+// Throws std::bad_alloc when there is no memory to start the program (ENOMEM,
+// EAGAIN); returns 0, or the errno with which the host refused to start it.
+int run_program_and_wait(const std::vector<std::string>& words);
 
 // Memory just allocated for a large list that is about to be filled, and that
 // holds nothing yet: a zero byte is written into each of its whole pages, on
@@ -175,6 +195,7 @@ struct Output {
     std::string pending;
     bool to_terminal = false;
     int write_error = 0;
+    int refusals = 0; // reported by report_refusal
 };
 
 void append_output(Output& out, const std::string& text);
@@ -182,6 +203,13 @@ void append_output(Output& out, const std::string& text);
 // written as append_output would write it.
 void finish_print(Output& out);
 void flush_output(Output& out);
+
+// Reports a read the host refused in one line on standard error,
+// "xfertime: PATH: REASON" (the host's words), after writing out what `out`
+// holds, and counts it in `out`. A refusal for want of memory or of
+// descriptors (ENOMEM, EMFILE, ENFILE) ends the run instead, as
+// exit_out_of_memory does, with the host's words for it.
+void report_refusal(Output& out, const HostRefusal& refusal);
 
 // Ends a run that has run out of memory, allocating nothing: writes the complete
 // lines `out` holds (a cut line never), then "xfertime: out of memory" on

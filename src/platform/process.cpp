@@ -142,10 +142,10 @@ std::string own_program_path(const char* invoked_name)
     return unfit_for_command_line(path) ? std::string() : path;
 }
 
-void run_program_and_wait(const std::vector<std::string>& words)
+int run_program_and_wait(const std::vector<std::string>& words)
 {
     if (words.empty() || words[0].empty() || words[0][0] != '/')
-        return;
+        return 0;
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (const std::string& word : words)
@@ -205,6 +205,7 @@ void run_program_and_wait(const std::vector<std::string>& words)
     // program that could not be found.
     if (spawn_error == ENOMEM || spawn_error == EAGAIN)
         throw std::bad_alloc();
+    return spawn_error;
 }
 
 void prepare_standard_streams()

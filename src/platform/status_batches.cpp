@@ -6,6 +6,7 @@
 #include "platform/thread_pool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <new>
@@ -59,8 +60,8 @@ void ask_with(PathStatus& entry, LocalTimeCache& cache)
     wait_as_a_slow_host();
 #endif
     struct stat st {};
-    entry.found = stat(entry.path, &st) == 0;
-    if (!entry.found)
+    entry.error = stat(entry.path, &st) == 0 ? 0 : errno;
+    if (entry.error != 0)
         return;
     entry.is_directory = S_ISDIR(st.st_mode);
     entry.size = st.st_size;
@@ -192,6 +193,11 @@ void finish_sharing()
 }
 
 } // namespace
+
+bool is_absence(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
+}
 
 void ask_status_of_path(PathStatus& entry)
 {

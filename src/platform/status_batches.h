@@ -6,17 +6,24 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct PathStatus {
     const char* path = nullptr; // nullptr: nothing to ask
-    bool found = false;
+    int error = ENOENT;         // 0 when found, else the errno of the call (ENOENT until asked)
     bool is_directory = false;
     int64_t size = 0;
     LocalTime changed; // a found file's last change; left as it was for a directory
 };
+
+// Whether a status call's errno says that there is no such entry: none by
+// that name, a component on the way that is no directory, a broken or looping
+// link, or a name longer than the host takes. Any other failure is the host
+// refusing to tell.
+bool is_absence(int error);
 
 // Asks the host for the status of `entry.path` (which must not be nullptr),
 // following symbolic links, and fills in the rest of the entry. The local time

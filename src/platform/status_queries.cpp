@@ -67,9 +67,16 @@ void begin_lookup(NameLookup& lookup, const std::string& name)
     lookup.reading = may_be_found(name) ? Reading::as_typed : Reading::none_left;
 }
 
+// Whether the host's answer ends a lookup: it found the entry, or refused to
+// tell (a reading after it could name another entry than the one asked for).
+bool ends_lookup(const PathStatus& answer)
+{
+    return answer.error == 0 || !is_absence(answer.error);
+}
+
 // The order of a lookup, stated once: called when the host has answered for the
-// reading being asked, it ends the lookup when that found the entry, and
-// otherwise moves on to the next reading that gives a host path not asked yet,
+// reading being asked, it ends the lookup when that answer ends it
+// (ends_lookup), and otherwise moves on to the next reading that gives a host path not asked yet,
 // or ends the lookup when none is left. The readings: the name as typed, a host
 // path in the case it was typed, so that 'Makefile' and 'makefile' stay two
 // files; the name read as a DOS path against the kept directory reads; and,
@@ -77,12 +84,12 @@ void begin_lookup(NameLookup& lookup, const std::string& name)
 // directories on its way read anew, since a spelling kept from before the wait
 // may name an entry gone or renamed. The readings read directories; the host
 // calls that ask for the paths are the caller's. A batch takes the end of a
-// lookup found as typed from the first round's answer, before any lookup is
+// lookup found or refused as typed from the first round's answer, before any lookup is
 // begun (take_first_answers): it is the end this gives.
 void next_reading(NameLookup& lookup)
 {
     const std::string& name = *lookup.name;
-    if (lookup.answer.found) {
+    if (ends_lookup(lookup.answer)) {
         lookup.reading = Reading::none_left;
         return;
     }
@@ -103,7 +110,6 @@ void next_reading(NameLookup& lookup)
     case Reading::renewed_dos:
     case Reading::none_left:
         lookup.reading = Reading::none_left;
-        lookup.answer.found = false;
         return;
     }
 }
@@ -113,8 +119,10 @@ void next_reading(NameLookup& lookup)
 FileStatus status_of(const PathStatus& answer)
 {
     FileStatus status;
-    if (!answer.found)
+    if (answer.error != 0) {
+        status.refused = is_absence(answer.error) ? 0 : answer.error;
         return status;
+    }
     status.found = true;
     status.is_directory = answer.is_directory;
     if (!status.is_directory) {
@@ -223,8 +231,8 @@ void take_first_answers(StatusRounds& rounds)
     size_t missed = 0;
     for (size_t i = 0; i < rounds.queries.size(); ++i) {
         StatusQuery& query = *rounds.queries[i];
-        // Found as typed, or a name never found: the lookup ends here.
-        if (rounds.asked[i].found || !may_be_found(*query.name)) {
+        // Found or refused as typed, or a name never found: the lookup ends here.
+        if (!may_be_found(*query.name) || ends_lookup(rounds.asked[i])) {
             query.status = status_of(rounds.asked[i]);
             query.answered = true;
         } else {

@@ -631,18 +631,20 @@ TEST(HostileEnvironment, DirectoryThatCanBeSearchedButNotRead)
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err;
     };
     const std::string open_line = "OPEN     TXT        6" + february_tail;
     const Row rows[] = {
         {"a name spelt as the host stores it is found", dir.path, {"locked/a.txt", "open.txt"},
-         "A        TXT        7" + february_tail + open_line, 0},
-        {"a name in another case cannot be resolved", dir.path, {"LOCKED\\A.TXT", "open.txt"}, open_line, 0},
-        {"the bare invocation in it finds nothing and its copy says so", dir.path + "/locked", {},
-         "xfertime: File(s) not found.\n", 1},
+         "A        TXT        7" + february_tail + open_line, 0, ""},
+        {"a name in another case cannot be resolved", dir.path, {"LOCKED\\A.TXT", "open.txt"}, open_line, 0, ""},
+        // The copy cannot read the directory: it says so, and never that nothing is there.
+        {"the bare invocation in it cannot be listed and its copy says why", dir.path + "/locked", {}, "", 1,
+         "xfertime: .: Permission denied\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_program(unprivileged_request(row.directory, row.arguments)), row.out, row.status);
+        expect_run(run_program(unprivileged_request(row.directory, row.arguments)), row.out, row.status, row.err);
     }
     chmod((dir.path + "/locked").c_str(), 0755);
 }

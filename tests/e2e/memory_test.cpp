@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,9 @@ TEST(OutOfMemory, DirectoryReadWithoutMemoryEndsWithTheMessage)
         RunRequest request;
         request.directory = dir.path;
         request.arguments = row.arguments;
-        request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_DIRECTORIES_WITHOUT_MEMORY);
+        request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
+        request.environment.push_back("XFERTIME_FAIL_OPENDIR=*");
+        request.environment.push_back("XFERTIME_FAIL_ERRNO=" + std::to_string(ENOMEM));
         expect_run(run_program(request), "", 1, "xfertime: out of memory\n");
     }
 }

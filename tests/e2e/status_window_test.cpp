@@ -329,8 +329,10 @@ struct ThreadRow {
 // that the count is seen to count.
 TEST(StatusWindows, ThreadsAreMadeOnlyForManyNames)
 {
+    // Under them a status call takes long enough for the host to be taken
+    // for a slow one, whose batches go to the threads by design.
     if (running_under_memory_tools())
-        GTEST_SKIP() << "the sanitizer's runtime or valgrind must come first in the program";
+        GTEST_SKIP() << "the sanitizers and valgrind slow the status calls down";
     ScratchDirectory dir;
     std::vector<PlannedFile> files;
     for (int i = 0; i < 3000; ++i)

@@ -249,7 +249,10 @@ TEST(Wildcards, EntriesThatAreNeitherFilesNorDirectoriesAreLeftOut)
     }
 }
 
-TEST(Wildcards, UnreadableDirectoryYieldsNoMatches)
+// The patterns name nothing there, but the directory is no missing one: the
+// host's refusal is said once, however many patterns read it, and the run ends
+// with status 1.
+TEST(Wildcards, UnreadableDirectoryYieldsNoMatchesAndIsReportedOnce)
 {
     if (!can_run_unprivileged())
         GTEST_SKIP() << "setpriv is missing, so the program cannot be run as an unprivileged user";
@@ -259,7 +262,8 @@ TEST(Wildcards, UnreadableDirectoryYieldsNoMatches)
     ASSERT_EQ(chmod((dir.path + "/locked").c_str(), 0), 0);
     const RunResult run = run_program(unprivileged_request(dir.path, {"locked\\*.*", "LOCKED/*.TXT", "A.TXT"}));
     chmod((dir.path + "/locked").c_str(), 0755);
-    expect_run(run, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 0);
+    expect_run(run, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 1,
+               "xfertime: locked: Permission denied\n");
 }
 
 } // namespace
