@@ -110,8 +110,8 @@ struct NoMemoryRow {
 // the run ends as out of memory, the pattern is never left to name nothing.
 TEST(OutOfMemory, DirectoryReadWithoutMemoryEndsWithTheMessage)
 {
-    if (running_under_memory_tools())
-        GTEST_SKIP() << "the sanitizer's runtime or valgrind must come first in the program";
+    if (running_under_wrapper())
+        GTEST_SKIP() << "valgrind must come first in the program";
     ScratchDirectory dir;
     make_tree(dir, {}, {{"A.TXT", 3, utc_time(2001, 2, 3, 4, 5)}, {"B.TXT", 4, utc_time(2001, 2, 3, 4, 5)}});
     const NoMemoryRow rows[] = {
@@ -124,6 +124,7 @@ TEST(OutOfMemory, DirectoryReadWithoutMemoryEndsWithTheMessage)
         request.directory = dir.path;
         request.arguments = row.arguments;
         request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
+        request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
         request.environment.push_back("XFERTIME_FAIL_OPENDIR=*");
         request.environment.push_back("XFERTIME_FAIL_ERRNO=" + std::to_string(ENOMEM));
         expect_run(run_program(request), "", 1, "xfertime: out of memory\n");
