@@ -94,7 +94,7 @@ _xfertime()
     # after their '=' and have no '/' spelling.
     local -a options=(-x -r -t -y -k -300 -1200 -2400 -4800 -9600 -19200
         -38400 -57600 -115200 -230400 -460800 -921600
-        -s -p -size -h -v --help --version --rtt= --frame=)
+        -s -p -size -h -v --help --version --rtt= --frame= --compare=)
 
     local i size_mode=
     for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do

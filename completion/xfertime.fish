@@ -82,7 +82,8 @@ function __xfertime_option_words
         -p\t'pause for a key after every 23 names' \
         -size\t'read the words as byte counts, by their leading digits (16M is 16)' \
         --rtt=\t'estimate from the line: its round trip in ms, 0 to 60000' \
-        --frame=\t'estimate from the line: its framing, 8N1 (the default), 7E1...' \
+        --frame=\t'estimate from the line: its framing, 8N1 (default), 7E1...' \
+        --compare=\t"end with every protocol's total, at SPEEDS or the run's" \
         -v\t'print the version banner (also --version)' \
         --version\t'print the version banner' \
         -h\t'print only the two usage lines' \

@@ -21,6 +21,10 @@ struct RunSettings {
     bool pause = false;
     bool rerun = false;
     bool size_mode = false;
+    // "--compare": the run ends with every protocol's total in place of its
+    // own, at each of `compared_speeds` ("--compare=SPEEDS") or at its speed.
+    bool compare = false;
+    std::vector<int32_t> compared_speeds;
 };
 
 // The value of "--rtt=": milliseconds from 0 to 60000, digits with at most
@@ -30,6 +34,11 @@ bool read_round_trip(const std::string& value, int64_t& microseconds);
 // The value of "--frame=": data bits 7 or 8, parity N, E, O, M or S, stop bits
 // 1 or 2, in any case ("8N1", "7e1"). False for anything else, leaving `framing`.
 bool read_framing(const std::string& value, LineFraming& framing);
+
+// The value of "--compare=": one to five speeds of 50 to 16000000 baud, whole
+// numbers separated by commas ("2400,115200"). False for anything else,
+// leaving `speeds`.
+bool read_compared_speeds(const std::string& value, std::vector<int32_t>& speeds);
 
 // A line option whose value is malformed is refused; the version, usage and
 // help options end the run.

@@ -183,6 +183,14 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
             return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
         line.model = EstimateModel::line;
         break;
+    case OptionMeaning::compare:
+        // Alone, without an '=', it compares at the run's own speed.
+        if (argument.find('=') == std::string::npos)
+            settings.compared_speeds.clear();
+        else if (!read_compared_speeds(line_option_value(argument), settings.compared_speeds))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        settings.compare = true;
+        break;
     }
     return {OptionOutcome::applied, word};
 }

@@ -3,6 +3,7 @@
 #include "driver/driver.h"
 #include "driver/notices.h"
 #include "dos/dos.h"
+#include "report/compare.h"
 #include "report/report.h"
 #include "startup/option_words.h"
 
@@ -67,9 +68,10 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
 }
 
 // Prints the lines of a window whose statuses have been asked, pausing as the
-// page counter says.
-void list_window(const Window& window, const RunSettings& settings, RunTotals& totals, int& page_counter,
-                 Output& out)
+// page counter says; each entry listed is added to `comparison` too, when the
+// run compares.
+void list_window(const Window& window, const RunSettings& settings, RunTotals& totals, Comparison* comparison,
+                 int& page_counter, Output& out)
 {
     std::string shown;
     for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
@@ -80,7 +82,8 @@ void list_window(const Window& window, const RunSettings& settings, RunTotals& t
         if (status.refused != 0)
             report_refusal(out, {listed.argument->text, status.refused});
         upper_case_into(shown, listed.argument->text);
-        list_file_entry(shown, status, settings.transfer, totals, out);
+        if (list_file_entry(shown, status, settings.transfer, totals, out) && comparison != nullptr)
+            add_to_comparison(*comparison, status.size);
         if (settings.pause && ++page_counter == arguments_per_page) {
             page_counter = 0;
             pause_for_key(out);
@@ -89,7 +92,7 @@ void list_window(const Window& window, const RunSettings& settings, RunTotals& t
 }
 
 void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
-                 Output& out)
+                 Comparison* comparison, Output& out)
 {
     int page_counter = 0;
     Window current;
@@ -100,7 +103,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
             const auto room = static_cast<size_t>(arguments_per_page - page_counter);
             next = fill_window(arguments, next, room, current);
             query_file_statuses(current.queries);
-            list_window(current, settings, totals, page_counter, out);
+            list_window(current, settings, totals, comparison, page_counter, out);
         }
         return;
     }
@@ -113,17 +116,21 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
         next = fill_window(arguments, next, names_per_window, following);
         StatusesAhead ahead;
         start_file_statuses(following.queries, ahead);
-        list_window(current, settings, totals, page_counter, out);
+        list_window(current, settings, totals, comparison, page_counter, out);
         finish_file_statuses(ahead);
         std::swap(current, following);
     }
 }
 
 void run_size_table(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
-                    Output& out)
+                    Comparison* comparison, Output& out)
 {
-    for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i)
-        list_size_entry(arguments[i].text, settings.transfer, totals, out);
+    for (size_t i = 1; i < arguments.size() && out.write_error == 0; ++i) {
+        int64_t size = 0;
+        if (list_size_entry(arguments[i].text, settings.transfer, totals, out) && comparison != nullptr &&
+            read_size(arguments[i].text, size))
+            add_to_comparison(*comparison, size);
+    }
 }
 
 // The '-' words that are no option and, in size mode, the sizes read from
@@ -173,18 +180,26 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     for (const HostRefusal& refusal : take_directory_refusals())
         report_refusal(out, refusal);
     RunTotals totals;
+    Comparison comparison;
+    Comparison* compared = nullptr;
+    if (settings.compare) {
+        comparison = start_comparison(settings.transfer, settings.compared_speeds);
+        compared = &comparison;
+    }
     if (settings.size_mode) {
-        run_size_table(arguments, settings, totals, out);
+        run_size_table(arguments, settings, totals, compared, out);
         settings.summary = true;
     } else {
-        run_listing(arguments, settings, totals, out);
+        run_listing(arguments, settings, totals, compared, out);
     }
     if (out.write_error != 0)
         return 1;
     // A name the host refused is no name that is not there: it starts no copy.
     if (totals.count == 0)
         return out.refusals != 0 ? 1 : rerun_over_current_directory(arguments, settings, out);
-    if (settings.summary)
+    if (settings.compare)
+        print_comparison(totals, comparison, out);
+    else if (settings.summary)
         print_totals(totals, settings.transfer, out);
     return out.refusals != 0 ? 1 : 0;
 }

@@ -41,6 +41,23 @@ bool read_size(const std::string& argument, int64_t& size);
 // totals and returns true; returns false for any other argument.
 bool list_size_entry(const std::string& argument, const Transfer& transfer, RunTotals& totals, Output& out);
 
+// Carries whole minutes out of the seconds of `totals`.
+void carry_minutes(RunTotals& totals);
+
+// "--- Total of N files, B bytes." and its line end.
+void append_count_line(std::string& text, const RunTotals& totals);
+
+enum class LabelSpeed { shown, left_out };
+
+// What the totals' brackets say of the line: "2400 baud"; under the line
+// model "115200 baud, 8N1, 16 ms round trip", or "8N1, 16 ms round trip" with
+// the speed left out.
+void append_line_label(std::string& text, const SerialLine& line, LabelSpeed speed);
+
+// A total time in the totals' words, minutes carried: "4 minutes, 46
+// seconds." and, past 60 minutes, "1 hours, 1 minutes, 0 seconds.".
+void append_total_time(std::string& text, const RunTotals& totals);
+
 // Prints the two-line closing block; carries whole minutes out of the seconds
 // in `totals` as it does. Under the line model the brackets name the speed,
 // the framing and the round trip: "(115200 baud, 8N1, 16 ms round trip)".

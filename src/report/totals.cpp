@@ -39,23 +39,31 @@ void append_milliseconds(std::string& text, int64_t microseconds)
 
 } // namespace
 
-void print_totals(RunTotals& totals, const Transfer& transfer, Output& out)
+void carry_minutes(RunTotals& totals)
 {
-    const SerialLine& line = transfer.line;
     totals.minutes = saturating_add(totals.minutes, totals.seconds / 60);
     totals.seconds = totals.seconds % 60;
-    std::string& text = out.pending;
+}
+
+void append_count_line(std::string& text, const RunTotals& totals)
+{
     text += "--- Total of ";
     append_decimal(text, totals.count);
     text += " files, ";
     append_decimal(text, totals.bytes);
-    text += " bytes.\n--- ";
-    text += protocol_row(transfer.protocol).name;
-    text += " transmit time (";
-    append_decimal(text, line.baud);
-    text += " baud";
+    text += " bytes.\n";
+}
+
+void append_line_label(std::string& text, const SerialLine& line, LabelSpeed speed)
+{
+    std::string_view separator;
+    if (speed == LabelSpeed::shown) {
+        append_decimal(text, line.baud);
+        text += " baud";
+        separator = ", ";
+    }
     if (line.model == EstimateModel::line) {
-        text += ", ";
+        text += separator;
         append_decimal(text, line.framing.data_bits);
         text += parity_letter(line.framing.parity);
         append_decimal(text, line.framing.stop_bits);
@@ -63,16 +71,32 @@ void print_totals(RunTotals& totals, const Transfer& transfer, Output& out)
         append_milliseconds(text, line.round_trip_microseconds);
         text += " ms round trip";
     }
-    text += ") is: ";
+}
+
+void append_total_time(std::string& text, const RunTotals& totals)
+{
     // Hours appear only past 60 minutes: exactly 60 still prints as minutes.
     if (totals.minutes > 60) {
         append_decimal(text, totals.minutes / 60);
         text += " hours, ";
-        totals.minutes = totals.minutes % 60;
     }
-    append_decimal(text, totals.minutes);
+    append_decimal(text, totals.minutes > 60 ? totals.minutes % 60 : totals.minutes);
     text += " minutes, ";
     append_decimal(text, totals.seconds);
-    text += " seconds.\n";
+    text += " seconds.";
+}
+
+void print_totals(RunTotals& totals, const Transfer& transfer, Output& out)
+{
+    carry_minutes(totals);
+    std::string& text = out.pending;
+    append_count_line(text, totals);
+    text += "--- ";
+    text += protocol_row(transfer.protocol).name;
+    text += " transmit time (";
+    append_line_label(text, transfer.line, LabelSpeed::shown);
+    text += ") is: ";
+    append_total_time(text, totals);
+    text += "\n";
     finish_print(out);
 }

@@ -22,7 +22,8 @@ enum class OptionMeaning : unsigned char {
     rerun,
     size_mode,
     round_trip,
-    framing
+    framing,
+    compare
 };
 
 // Where --help shows a word.
@@ -105,7 +106,10 @@ inline constexpr OptionWord option_word_list[] = {
                "estimate from the line: its round trip in ms, 0 to 60000"),
     value_word("--frame", OptionMeaning::framing, "DPS",
                "data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)",
-               "estimate from the line: its framing, 8N1 (the default), 7E1..."),
+               "estimate from the line: its framing, 8N1 (default), 7E1..."),
+    value_word("--compare", OptionMeaning::compare, "SPEEDS",
+               "up to five speeds of 50 to 16000000 baud, separated by commas (such as 2400,115200)",
+               "end with every protocol's total, at SPEEDS or the run's"),
     plain_word("-v", OptionMeaning::version, HelpPlace::own_line, "print the version banner (also --version)"),
     plain_word("--version", OptionMeaning::version, HelpPlace::named_elsewhere, "print the version banner"),
     plain_word("-h", OptionMeaning::usage, HelpPlace::own_line, "print only the two usage lines"),

@@ -57,15 +57,6 @@ RunResult run_shell(const std::string& program, const std::vector<std::string>& 
     return run_program(request);
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The shells differ in how they mark a directory; the cases do not look at it.
 std::vector<std::string> sorted_without_directory_marks(std::vector<std::string> words)
 {
@@ -330,7 +321,7 @@ const CompletionRow completion_rows[] = {
     {"the rest is given in capitals", {{"/S"}}, {"/S", "/SIZE"}},
     {"mixed case goes on in small letters", {{"-Si"}}, {"-Size"}},
     {"the internal option is not offered", {{"-r"}}, {"-r"}},
-    {"the long options", {{"--"}}, {"--frame=", "--help", "--rtt=", "--version"}},
+    {"the long options", {{"--"}}, {"--compare=", "--frame=", "--help", "--rtt=", "--version"}},
     {"a line option in capitals", {{"--R"}}, {"--RTT="}},
     {"a speed", {{"-19"}}, {"-19200"}},
     {"the speeds above 19200", {{"-11"}}, {"-115200"}},

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -451,4 +452,13 @@ void expect_run(const RunResult& run, const std::string& out, int status, const 
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.err, err);
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }

@@ -131,6 +131,9 @@ bool can_run_unprivileged();
 // status and standard error.
 void expect_run(const RunResult& run, const std::string& out, int status, const std::string& err = "");
 
+// The lines of an output, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 // The program's two fixed texts, as every test that expects them spells them.
 inline const std::string usage_lines =
     "Usage:     xfertime fspec [fspec...] [-baud] [-protocol] [-s] [-p] [-v]\n"
