@@ -148,6 +148,27 @@ TEST(Refusals, EachReadTheHostRefusesIsReportedAndFailsTheRun)
     }
 }
 
+// With both streams in one file, each message stands after the lines listed
+// before it: standard output is written out first.
+TEST(Refusals, MessageFollowsTheLinesBeforeItInOneFile)
+{
+    if (running_under_wrapper())
+        GTEST_SKIP() << "valgrind must come first in the program";
+    ScratchDirectory dir;
+    make_small_tree(dir);
+    RunRequest request;
+    request.program = "/bin/sh";
+    request.directory = dir.path;
+    request.arguments = {"-c", "exec \"$0\" \"$@\" 2>&1", xfertime_path(), "-s", "*.TXT", "Z.DAT"};
+    request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
+    request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    request.environment.insert(request.environment.end(), {eio, "XFERTIME_FAIL_STATUS=[BZ].*"});
+    expect_run(run_program(request),
+               a_line + "xfertime: B.TXT: Input/output error\n" + c_line + "xfertime: Z.DAT: Input/output error\n" +
+                   totals(2, 256, 4),
+               1);
+}
+
 // Missing names, broken links and loops are skipped without a word as ever,
 // and a run of nothing else lists the working directory through its copy.
 TEST(Refusals, NamesThatAreNotThereAreSkippedAsBefore)
