@@ -159,8 +159,10 @@ TEST(Refusals, MessageFollowsTheLinesBeforeItInOneFile)
     RunRequest request;
     request.program = "/bin/sh";
     request.directory = dir.path;
-    request.arguments = {"-c", "exec \"$0\" \"$@\" 2>&1", xfertime_path(), "-s", "*.TXT", "Z.DAT"};
-    request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
+    // The host is preloaded into the program alone, which may be built for
+    // another word size than the shell.
+    request.arguments = {"-c", "preload=$1; shift; exec /usr/bin/env \"$preload\" \"$0\" \"$@\" 2>&1",
+                         xfertime_path(), std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST, "-s", "*.TXT", "Z.DAT"};
     request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     request.environment.insert(request.environment.end(), {eio, "XFERTIME_FAIL_STATUS=[BZ].*"});
     expect_run(run_program(request),
