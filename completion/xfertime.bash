@@ -54,6 +54,7 @@ _xfertime_dequote()
 _xfertime_values()
 {
     case ${1,,} in
+    --baud) printf '%s\n' 110 7200 14400 1000000 2000000 3000000 ;;
     --frame) printf '%s\n' 8N1 7E1 8E1 8N2 7O1 8O1 ;;
     --rtt) printf '%s\n' 0 1 10 16 100 ;;
     --prefixing) printf '%s\n' all cautious minimal ;;
@@ -92,9 +93,9 @@ _xfertime()
     # Not offered: -recurse marks the copy the program starts of itself, and
     # -? is a pattern character to the shell. The line options take a value
     # after their '=' and have no '/' spelling.
-    local -a options=(-x -r -t -y -k -300 -1200 -2400 -4800 -9600 -19200
+    local -a options=(-x -r -t -y -k -z -x1k -300 -1200 -2400 -4800 -9600 -19200
         -38400 -57600 -115200 -230400 -460800 -921600
-        -s -p -size -h -v --help --version --rtt= --frame= --compare=)
+        --baud= -s -p -size -h -v --help --version --rtt= --frame= --compare=)
 
     local i size_mode=
     for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do

@@ -48,6 +48,8 @@ function __xfertime_values
     set -l option (string split -m 1 = -- $typed)
     set -l known
     switch (string lower -- $option[1])
+        case --baud
+            set known 110 7200 14400 1000000 2000000 3000000
         case --frame
             set known 8N1 7E1 8E1 8N2 7O1 8O1
         case --rtt
@@ -73,11 +75,12 @@ function __xfertime_option_words
     # after their '=' and have no '/' spelling.
     set -l options \
         -x\t'Protocol: Xmodem (the default)' -r\t'Protocol: Rxmodem' -t\t'Protocol: Telink' \
-        -y\t'Protocol: Ymodem' -k\t'Protocol: Kermit' \
+        -y\t'Protocol: Ymodem' -k\t'Protocol: Kermit' -z\t'Protocol: Zmodem' -x1k\t'Protocol: Xmodem-1K' \
         -300\t'Speed in baud: 300' -1200\t'Speed in baud: 1200 (the default)' -2400\t'Speed in baud: 2400' \
         -4800\t'Speed in baud: 4800' -9600\t'Speed in baud: 9600' -19200\t'Speed in baud: 19200' \
         -38400\t'Speed in baud: 38400' -57600\t'Speed in baud: 57600' -115200\t'Speed in baud: 115200' \
         -230400\t'Speed in baud: 230400' -460800\t'Speed in baud: 460800' -921600\t'Speed in baud: 921600' \
+        --baud=\t'any speed, 50 to 16000000; of all speeds the leftmost wins' \
         -s\t'end with the number of files, their total size and transmit time' \
         -p\t'pause for a key after every 23 names' \
         -size\t'read the words as byte counts, by their leading digits (16M is 16)' \

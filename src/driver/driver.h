@@ -14,8 +14,9 @@
 #include <vector>
 
 struct RunSettings {
-    // The protocol and the line every estimate of the run is for. The line
-    // options, "--rtt=MS" and "--frame=DPS", switch the line to the line model.
+    // The protocol and the line every estimate of the run is for. The speed
+    // words and "--baud=N" set its speed; the line options, "--rtt=MS" and
+    // "--frame=DPS", switch it to the line model.
     Transfer transfer;
     bool summary = false;
     bool pause = false;
@@ -26,6 +27,10 @@ struct RunSettings {
     bool compare = false;
     std::vector<int32_t> compared_speeds;
 };
+
+// The value of "--baud=": a whole number of baud from 50 to 16,000,000, digits
+// only. False for anything else, leaving `baud`.
+bool read_baud(const std::string& value, int& baud);
 
 // The value of "--rtt=": milliseconds from 0 to 60000, digits with at most
 // three decimals after a '.'. False for anything else, leaving `microseconds`.

@@ -1,4 +1,5 @@
-// The line options: reading their values, and the messages that refuse them.
+// The words that take a value: reading their values, and the messages that
+// refuse them.
 #include "driver/driver.h"
 #include "driver/line_options.h"
 #include "text/control_bytes.h"
@@ -6,6 +7,8 @@
 namespace {
 
 constexpr int64_t longest_round_trip_milliseconds = 60000;
+constexpr int64_t slowest_baud = 50;
+constexpr int64_t fastest_baud = 16000000;
 
 // "A, B and C".
 std::string listed(const std::vector<std::string>& items)
@@ -35,6 +38,24 @@ std::string line_option_value(const std::string& argument)
 {
     const size_t equals = argument.find('=');
     return equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+}
+
+bool read_baud(const std::string& value, int& baud)
+{
+    if (value.empty())
+        return false;
+    int64_t number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+        if (number > fastest_baud)
+            return false;
+    }
+    if (number < slowest_baud)
+        return false;
+    baud = static_cast<int>(number);
+    return true;
 }
 
 bool read_round_trip(const std::string& value, int64_t& microseconds)

@@ -173,6 +173,10 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
     case OptionMeaning::size_mode:
         settings.size_mode = true;
         break;
+    case OptionMeaning::baud_number:
+        if (!read_baud(line_option_value(argument), line.baud))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        break;
     case OptionMeaning::round_trip:
         if (!read_round_trip(line_option_value(argument), line.round_trip_microseconds))
             return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};

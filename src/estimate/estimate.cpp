@@ -10,7 +10,11 @@ namespace {
 // speeds stay those the DOS arithmetic gave.
 constexpr int64_t large_order_from = 1048576;
 
-constexpr int fastest_old_speed = 19200;
+// The speeds the DOS arithmetic was made for.
+bool is_dos_speed(int baud)
+{
+    return baud == 300 || baud == 1200 || baud == 2400 || baud == 4800 || baud == 9600 || baud == 19200;
+}
 
 // The model's steps, each truncating where it stands. In the large order the
 // product of the block count and the factor is divided without being formed,
@@ -37,7 +41,7 @@ int64_t exact_seconds(int64_t size, const ProtocolRow& cost, int baud)
 int64_t estimate_transfer_seconds(int64_t size, Protocol protocol, int baud)
 {
     const ProtocolRow& cost = protocol_row(protocol);
-    if (baud <= fastest_old_speed)
+    if (is_dos_speed(baud))
         return stepwise_seconds(size, cost, baud);
     return exact_seconds(size, cost, baud);
 }

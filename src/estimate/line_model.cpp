@@ -1,7 +1,7 @@
 // Counts what each protocol puts on the wire, as the programs it is measured
-// against send it: lrzsz's sx/rx (Xmodem, 128-byte blocks with a CRC), sb -k/rb
-// (Ymodem, 1024-byte blocks) and G-Kermit with its defaults (long packets,
-// streaming). Every count saturates at INT64_MAX, so a sum that has reached it
+// against send it: lrzsz's sx/rx (Xmodem, 128-byte blocks with a CRC), sx -k/rx
+// -c (Xmodem-1K), sb -k/rb (Ymodem, 1024-byte blocks) and sz/rz (Zmodem) with
+// their defaults, and G-Kermit with its defaults (long packets, streaming). Every count saturates at INT64_MAX, so a sum that has reached it
 // stays there.
 #include "estimate/line_model.h"
 #include "estimate/exact_division.h"
@@ -56,11 +56,14 @@ WireCount telink_count(int64_t size)
             xmodem.start_up_microseconds + 3000000};
 }
 
-// The receiver's 'C'; the header block (name and size), its ACK and a new 'C';
-// 1024-byte blocks while more than 896 bytes are left, then the rest in
-// 128-byte blocks, each with its ACK; EOT, its ACK and the 'C' for the next
-// file; the empty header that ends the batch and its ACK.
-WireCount ymodem_count(int64_t size)
+// The data of a file sent in 1K blocks: 1024-byte blocks while more than 896
+// bytes are left, then the rest in 128-byte blocks, each with its ACK.
+struct BlockCount {
+    int64_t characters;
+    int64_t blocks;
+};
+
+BlockCount one_k_blocks(int64_t size)
 {
     int64_t long_blocks = size / 1024;
     int64_t short_blocks = blocks_of(size % 1024, 128);
@@ -68,10 +71,53 @@ WireCount ymodem_count(int64_t size)
         long_blocks += 1;
         short_blocks = 0;
     }
-    const int64_t data =
-        saturating_add(saturating_product(long_blocks, long_block + 1), short_blocks * (short_block + 1));
-    return {saturating_add(data, 1 + (short_block + 2) + 3 + (short_block + 1)),
-            saturating_add(long_blocks, short_blocks + 3), 3000000};
+    return {saturating_add(saturating_product(long_blocks, long_block + 1), short_blocks * (short_block + 1)),
+            saturating_add(long_blocks, short_blocks)};
+}
+
+// The receiver's 'C'; the header block (name and size), its ACK and a new 'C';
+// the data in 1K blocks; EOT, its ACK and the 'C' for the next file; the empty
+// header that ends the batch and its ACK.
+WireCount ymodem_count(int64_t size)
+{
+    const BlockCount data = one_k_blocks(size);
+    return {saturating_add(data.characters, 1 + (short_block + 2) + 3 + (short_block + 1)),
+            saturating_add(data.blocks, 3), 3000000};
+}
+
+// The receiver's 'C'; the data in 1K blocks; EOT and its ACK. No header block.
+WireCount xmodem_1k_count(int64_t size)
+{
+    const BlockCount data = one_k_blocks(size);
+    return {saturating_add(data.characters, 1 + 2), saturating_add(data.blocks, 1), 1000000};
+}
+
+// sz escapes ZDLE (Ctrl-X), XON, XOFF, DLE and each of those but ZDLE with the
+// eighth bit set: 7 of every 256 random bytes; and a CR, with or without the
+// eighth bit, that follows an '@', with or without it: 2 x 2 of every 65,536
+// pairs. 7 x 256 + 4 = 1796 escapes in 65,536 bytes.
+constexpr int64_t zmodem_escapes_per_65536 = 7 * 256 + 4;
+
+// sz with its defaults, at every speed, and rz: the data in subpackets of 1024
+// bytes (one, empty, for an empty file) that stream without answers, each
+// ending with ZDLE, its frame end and a CRC-32, which is escaped as the data
+// is. Around them, from the sender: "rz\r"; ZRQINIT, a hex header of 21
+// characters (four of lead-in, ten hex digits of type and position, four of
+// CRC-16, CR, LF, XON); ZFILE, a binary header of 12 (ZPAD, ZDLE, its kind,
+// type, position, CRC-32); the file's information in a subpacket taken as 50
+// (a 12-character name, the size, time and mode of a file of a million bytes,
+// its end, CRC-32 and XON); ZDATA and ZEOF, 12 each; ZFIN, 20; "OO": 132. From
+// the receiver: ZRINIT as it starts and again for ZRQINIT, ZRPOS, ZRINIT after
+// ZEOF, 21 each, and ZFIN, 20: 104. The sender waits for four of them: the
+// ZRINIT, the ZRPOS, the ZRINIT after ZEOF and the ZFIN. No start-up of its own.
+WireCount zmodem_count(int64_t size)
+{
+    const int64_t subpackets = size == 0 ? 1 : blocks_of(size, 1024);
+    const int64_t escapable = saturating_add(size, saturating_product(subpackets, 4));
+    const ExactQuotient escapes = divide_product(escapable, zmodem_escapes_per_65536, 65536);
+    const int64_t data = saturating_add(saturating_add(escapable, saturating_product(subpackets, 2)),
+                                        escapes.quotient + (escapes.remainder != 0 ? 1 : 0));
+    return {saturating_add(data, 132 + 104), 4, 0};
 }
 
 // Kermit sends each byte as a printable character. Taking the data as random
@@ -107,6 +153,10 @@ WireCount wire_count(int64_t size, Protocol protocol, const LineFraming& framing
         return ymodem_count(size);
     case Protocol::kermit:
         return kermit_count(size, framing.data_bits);
+    case Protocol::zmodem:
+        return zmodem_count(size);
+    case Protocol::xmodem_1k:
+        return xmodem_1k_count(size);
     case Protocol::xmodem:
     case Protocol::rxmodem:
         break;

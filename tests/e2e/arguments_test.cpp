@@ -68,9 +68,11 @@ TEST(AbsolutePaths, AreListedExpandedAndLookedUpLikeAnyName)
 const std::string help_text =
     usage_lines + "\n"
                   "Lists files with the time each would take to send over a serial line.\n"
-                  "Protocol: -x Xmodem (the default), -r Rxmodem, -t Telink, -y Ymodem, -k Kermit\n"
+                  "Protocol: -x Xmodem (the default), -r Rxmodem, -t Telink, -y Ymodem, -k Kermit,\n"
+                  "          -z Zmodem, -x1k Xmodem-1K\n"
                   "Speed in baud: -300, -1200 (the default), -2400, -4800, -9600, -19200, -38400,\n"
                   "               -57600, -115200, -230400, -460800, -921600\n"
+                  "  --baud=N          any speed, 50 to 16000000; of all speeds the leftmost wins\n"
                   "  -s        end with the number of files, their total size and transmit time\n"
                   "  -p        pause for a key after every 23 names\n"
                   "  -size     read the words as byte counts, by their leading digits (16M is 16)\n"

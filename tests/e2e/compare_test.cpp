@@ -160,16 +160,20 @@ TEST(Compare, RowsComeFastestFirstAndTheRunsOwnIsMarked)
                                 "README   TXT     1234   3-05-86   2:07p     0 minutes,  7 seconds.\n"
                                 "XFER     COM    48213   3-05-86   2:07p     4 minutes, 24 seconds.\n";
     // At 2400 baud, per file (README, XFER, ARCHIVE): Xmodem 7 + 264 + 1969
-    // seconds; Telink 3 more each; Ymodem 6 + 212 + 1583; Kermit 8 + 283 + 2110.
+    // seconds; Telink 3 more each; Ymodem 6 + 212 + 1583; Kermit 8 + 283 + 2110;
+    // Zmodem 6 + 208 + 1551 (360000 x 441 / 128 = 1240312, x 300 / 2400 =
+    // 155039, / 100 = 1550, + 1); Xmodem-1K 6 + 209 + 1558.
     expect_run(run_in_directory(dir.path, {"*.*", "-2400", "-r", "--compare"}),
                listing +
                    "--- Total of 3 files, 409447 bytes.\n"
                    "--- By protocol, fastest first (2400 baud):\n"
-                   "  Ymodem   30 minutes, 1 seconds.\n"
-                   "  Xmodem   37 minutes, 20 seconds.\n"
-                   "  Rxmodem  37 minutes, 20 seconds.  <- asked\n"
-                   "  Telink   37 minutes, 29 seconds.\n"
-                   "  Kermit   40 minutes, 1 seconds.\n",
+                   "  Zmodem     29 minutes, 25 seconds.\n"
+                   "  Xmodem-1K  29 minutes, 33 seconds.\n"
+                   "  Ymodem     30 minutes, 1 seconds.\n"
+                   "  Xmodem     37 minutes, 20 seconds.\n"
+                   "  Rxmodem    37 minutes, 20 seconds.  <- asked\n"
+                   "  Telink     37 minutes, 29 seconds.\n"
+                   "  Kermit     40 minutes, 1 seconds.\n",
                0);
 }
 
@@ -201,17 +205,21 @@ TEST(Compare, InTheCopyAndABadListIsStatusTwo)
     ScratchDirectory dir;
     make_tree(dir, {}, {{"readme.txt", 1234, march_1986}});
     // 1234 bytes at 1200 baud: Ymodem 1234 x 450 / 128 = 4338, x 300 / 1200 =
-    // 1084, / 100 = 10, + 1; Xmodem 13 + 1, Kermit 14 + 1, Telink 16 + 1.
+    // 1084, / 100 = 10, + 1; Zmodem 1234 x 441 / 128 = 4251, x 300 / 1200 =
+    // 1062, / 100 = 10, + 1, and Xmodem-1K the same (4270, 1067, 10); Xmodem 13
+    // + 1, Kermit 14 + 1, Telink 16 + 1.
     expect_run(run_in_directory(dir.path, {"--compare=1200", "-s"}),
                "README   TXT     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n"
                "--- Total of 1 files, 1234 bytes.\n"
                "--- By protocol, fastest first at 1200 baud:\n"
-               "              1200 baud\n"
-               "  Ymodem   0:00:11\n"
-               "  Xmodem   0:00:14  <- asked\n"
-               "  Rxmodem  0:00:14\n"
-               "  Kermit   0:00:15\n"
-               "  Telink   0:00:17\n",
+               "                1200 baud\n"
+               "  Ymodem     0:00:11\n"
+               "  Zmodem     0:00:11\n"
+               "  Xmodem-1K  0:00:11\n"
+               "  Xmodem     0:00:14  <- asked\n"
+               "  Rxmodem    0:00:14\n"
+               "  Kermit     0:00:15\n"
+               "  Telink     0:00:17\n",
                1);
     const std::string expected =
         ": expected --compare=SPEEDS, up to five speeds of 50 to 16000000 baud, separated by commas (such as "

@@ -169,6 +169,10 @@ const std::string round_trip_expected =
 const std::string framing_expected =
     ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)\n";
 
+const std::string seven_data_bits =
+    ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink, Ymodem, Zmodem and Xmodem-1K need 8\n";
+const std::string baud_expected = ": expected --baud=N, a whole number of baud from 50 to 16000000\n";
+
 // Checked before any option takes effect, wherever it stands: nothing on
 // standard output, one line on standard error, status 2.
 TEST(LineOptions, MalformedValueEndsTheRunWithStatusTwo)
@@ -193,12 +197,24 @@ TEST(LineOptions, MalformedValueEndsTheRunWithStatusTwo)
         {{"--frame=8N1 "}, "xfertime: --frame=8N1 " + framing_expected},
         {{"--frame"}, "xfertime: --frame" + framing_expected},
         {{"-x", "--frame=7E1"},
-         "xfertime: --frame=7E1: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+         "xfertime: --frame=7E1" + seven_data_bits},
         // The protocol the options would choose is the leftmost.
         {{"-y", "-k", "--frame=7o2"},
-         "xfertime: --frame=7o2: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+         "xfertime: --frame=7o2" + seven_data_bits},
         {{"--frame=7E1"},
-         "xfertime: --frame=7E1: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8\n"},
+         "xfertime: --frame=7E1" + seven_data_bits},
+        {{"-z", "--frame=7E1"}, "xfertime: --frame=7E1" + seven_data_bits},
+        {{"/X1K", "--frame=7N2"}, "xfertime: --frame=7N2" + seven_data_bits},
+        {{"--baud=49"}, "xfertime: --baud=49" + baud_expected},
+        {{"--baud=16000001"}, "xfertime: --baud=16000001" + baud_expected},
+        {{"--baud=99999999999999999999"}, "xfertime: --baud=99999999999999999999" + baud_expected},
+        {{"--baud="}, "xfertime: --baud=" + baud_expected},
+        {{"--BAUD"}, "xfertime: --BAUD" + baud_expected},
+        {{"--baud=+9600"}, "xfertime: --baud=+9600" + baud_expected},
+        {{"--baud=9600.0"}, "xfertime: --baud=9600.0" + baud_expected},
+        {{"--baud=9 600"}, "xfertime: --baud=9 600" + baud_expected},
+        {{"--baud=1e6"}, "xfertime: --baud=1e6" + baud_expected},
+        {{"-115200", "--baud=fast"}, "xfertime: --baud=fast" + baud_expected},
         // Beside the options that end the run, and beside a good value.
         {{"-v", "--rtt=abc"}, "xfertime: --rtt=abc" + round_trip_expected},
         {{"--frame=8N3", "-h"}, "xfertime: --frame=8N3" + framing_expected},
@@ -232,6 +248,130 @@ TEST(LineOptions, BareRunsCopyCarriesThem)
                "--- Total of 2 files, 1020000 bytes.\n"
                "--- Xmodem transmit time (115200 baud, 8N1, 16 ms round trip) is: 3 minutes, 42 seconds.\n",
                1);
+}
+
+} // namespace
+
+namespace {
+
+// One size of 1,048,576 bytes, in the large order at the DOS speeds.
+std::string size_block(const std::string& entry_time, const std::string& label, const std::string& total_time)
+{
+    return "File size  1048576, " + entry_time + "\n--- Total of 1 files, 1048576 bytes.\n--- " + label +
+           " transmit time " + total_time + "\n";
+}
+
+// 8192 x 441 = 3612672; / 1200 = 3010; x 300 / 100 = 9030; + 1.
+const std::string zmodem_1200 =
+    size_block("150 minutes, 31 seconds.", "Zmodem", "(1200 baud) is: 2 hours, 30 minutes, 31 seconds.");
+// 8192 x 443 = 3629056; / 1200 = 3024; x 300 / 100 = 9072; + 1.
+const std::string xmodem_1k_1200 =
+    size_block("151 minutes, 13 seconds.", "Xmodem-1K", "(1200 baud) is: 2 hours, 31 minutes, 13 seconds.");
+// 8192 x 560 = 4587520; / 1200 = 3822; x 300 / 100 = 11466; + 1.
+const std::string xmodem_1200 =
+    size_block("191 minutes,  7 seconds.", "Xmodem", "(1200 baud) is: 3 hours, 11 minutes, 7 seconds.");
+
+std::vector<std::string> large_size_run(std::vector<std::string> options)
+{
+    options.insert(options.begin(), {"-size", "1048576"});
+    return options;
+}
+
+TEST(NewProtocols, EachSpellingNamesItsProtocolAndTheLeftmostWins)
+{
+    const struct {
+        std::vector<std::string> options;
+        std::string out;
+        std::string err = "";
+    } rows[] = {
+        {{"-z"}, zmodem_1200},
+        {{"-Z"}, zmodem_1200},
+        {{"/z"}, zmodem_1200},
+        {{"/Z"}, zmodem_1200},
+        {{"-x1k"}, xmodem_1k_1200},
+        {{"-X1K"}, xmodem_1k_1200},
+        {{"/x1K"}, xmodem_1k_1200},
+        {{"/X1K"}, xmodem_1k_1200},
+        {{"-z", "-x1k"}, zmodem_1200},
+        {{"/X1K", "-k", "-z"}, xmodem_1k_1200},
+        {{"-x", "-z"}, xmodem_1200},
+        // Near misses are unknown words, told and ignored; a '/' word that is no
+        // option is a path, which size mode skips.
+        {{"-x1"}, xmodem_1200, "xfertime: -x1: not an option, ignored; did you mean -x?\n"},
+        {{"-x1k2"}, xmodem_1200, "xfertime: -x1k2: not an option, ignored; did you mean -x1k?\n"},
+        {{"/zm"}, xmodem_1200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.front());
+        ScratchDirectory dir;
+        expect_run(run_in_directory(dir.path, large_size_run(row.options)), row.out, 0, row.err);
+    }
+}
+
+TEST(NewProtocols, LineModelListingAndTotals)
+{
+    ScratchDirectory dir;
+    make_firmware_tree(dir);
+    // Zmodem, FW.BIN: 1033610 characters: 89723090 us + 4 x 16000 = 89.79 -> 90 s.
+    // BOOT.TXT: 20 subpackets: 20000 + 120 + ceil(20080 x 1796 / 65536 = 550.3) =
+    // 551, + 236: 20907 characters: 1814843 + 64000 us = 1.88 -> 2 s.
+    expect_run(run_in_directory(dir.path, {"FW.BIN", "BOOT.TXT", "-s", "/Z", "-115200", "--rtt=16"}),
+               "FW       BIN  1000000   3-05-86   2:07p     1 minutes, 30 seconds.\n"
+               "BOOT     TXT    20000   3-05-86   2:07p     0 minutes,  2 seconds.\n"
+               "--- Total of 2 files, 1020000 bytes.\n"
+               "--- Zmodem transmit time (115200 baud, 8N1, 16 ms round trip) is: 1 minutes, 32 seconds.\n",
+               0);
+    // Xmodem-1K, FW.BIN: 1005953 characters: 87322309 + 982 x 16000 + 1000000 us =
+    // 104.03 -> 104 s. BOOT.TXT: 19 blocks of 1024 and 5 of 128: 19570 + 670 + 3 =
+    // 20243 characters: 1757204 + 25 x 16000 + 1000000 us = 3.16 -> 3 s.
+    expect_run(run_in_directory(dir.path, {"FW.BIN", "BOOT.TXT", "-s", "-x1k", "-115200", "--rtt=16"}),
+               "FW       BIN  1000000   3-05-86   2:07p     1 minutes, 44 seconds.\n"
+               "BOOT     TXT    20000   3-05-86   2:07p     0 minutes,  3 seconds.\n"
+               "--- Total of 2 files, 1020000 bytes.\n"
+               "--- Xmodem-1K transmit time (115200 baud, 8N1, 16 ms round trip) is: 1 minutes, 47 seconds.\n",
+               0);
+}
+
+// Xmodem, 1,048,576 bytes.
+TEST(Baud, AnySpeedBesideTheSpeedWords)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string out;
+    } rows[] = {
+        // By the steps: 8192 x 560 / 19200 = 238; x 300 / 100 = 714; + 1.
+        {"a DOS speed gives its word's figures", {"--baud=19200"},
+         size_block(" 11 minutes, 55 seconds.", "Xmodem", "(19200 baud) is: 11 minutes, 55 seconds.")},
+        {"the word itself", {"-19200"},
+         size_block(" 11 minutes, 55 seconds.", "Xmodem", "(19200 baud) is: 11 minutes, 55 seconds.")},
+        // 1048576 x 168000 / (128 x 19201 x 100) = 716.76: 716; + 1.
+        {"any other speed is truncated once", {"--baud=19201"},
+         size_block(" 11 minutes, 57 seconds.", "Xmodem", "(19201 baud) is: 11 minutes, 57 seconds.")},
+        // 8192 x 560 / 2400 = 1911; x 300 / 100 = 5733; + 1.
+        {"leftmost of --baud and a word", {"--baud=2400", "-9600"},
+         size_block(" 95 minutes, 34 seconds.", "Xmodem", "(2400 baud) is: 1 hours, 35 minutes, 34 seconds.")},
+        {"leading zeros", {"--BAUD=0002400"},
+         size_block(" 95 minutes, 34 seconds.", "Xmodem", "(2400 baud) is: 1 hours, 35 minutes, 34 seconds.")},
+        // 8192 x 560 / 9600 = 477; x 300 / 100 = 1431; + 1.
+        {"leftmost of a word and --baud", {"/9600", "--baud=2400"},
+         size_block(" 23 minutes, 52 seconds.", "Xmodem", "(9600 baud) is: 23 minutes, 52 seconds.")},
+        // 1048576 x 168000 / (128 x 110 x 100) = 125114.18: 125114; + 1.
+        {"below 300", {"--baud=110", "--baud=300"},
+         size_block("2085 minutes, 15 seconds.", "Xmodem", "(110 baud) is: 34 hours, 45 minutes, 15 seconds.")},
+        // Line model: 8192 blocks, 1097731 characters: 686081 us on the wire,
+        // 8193 waits of 1 ms and the start-up: 9879081 us -> 10 s.
+        {"the fastest speed under the line model", {"--baud=16000000", "--rtt=1"},
+         size_block("  0 minutes, 10 seconds.", "Xmodem",
+                    "(16000000 baud, 8N1, 1 ms round trip) is: 0 minutes, 10 seconds.")},
+        // No '/' form: "/baud=2400" is a path, which size mode skips.
+        {"no slash form", {"/baud=2400"}, xmodem_1200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        expect_run(run_in_directory(dir.path, large_size_run(row.options)), row.out, 0);
+    }
 }
 
 } // namespace

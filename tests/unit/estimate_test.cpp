@@ -18,6 +18,18 @@ struct EstimateRow {
     int64_t entry_seconds;
 };
 
+template <size_t Count>
+void expect_estimates(const EstimateRow (&rows)[Count])
+{
+    for (const EstimateRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(estimate_transfer_seconds(row.size, row.protocol, row.baud), row.seconds);
+        const FileTime time = entry_time(row.size, row.protocol, row.baud);
+        EXPECT_EQ(time.minutes, row.entry_minutes);
+        EXPECT_EQ(time.seconds, row.entry_seconds);
+    }
+}
+
 TEST(EstimateTransferSeconds, WorkedValues)
 {
     static const EstimateRow rows[] = {
@@ -52,13 +64,7 @@ TEST(EstimateTransferSeconds, WorkedValues)
         // 64 bits; / 100 = 100880631653099109.
         {"largest 64-bit size", INT64_MAX, Protocol::xmodem, 1200, 100880631653099109, 1681343860884985, 10},
     };
-    for (const EstimateRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(estimate_transfer_seconds(row.size, row.protocol, row.baud), row.seconds);
-        const FileTime time = entry_time(row.size, row.protocol, row.baud);
-        EXPECT_EQ(time.minutes, row.entry_minutes);
-        EXPECT_EQ(time.seconds, row.entry_seconds);
-    }
+    expect_estimates(rows);
 }
 
 struct SameBlockCostRow {
@@ -114,12 +120,82 @@ TEST(EstimateTransferSeconds, FasterSpeedsTruncateOnce)
         // + 8847360000; / 2949120000 = 525419956526560.87: 525419956526560.
         {"largest size, Telink", INT64_MAX, Protocol::telink, 230400, 525419956526560, 8756999275442, 41},
     };
-    for (const EstimateRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(estimate_transfer_seconds(row.size, row.protocol, row.baud), row.seconds);
-        const FileTime time = entry_time(row.size, row.protocol, row.baud);
-        EXPECT_EQ(time.minutes, row.entry_minutes);
-        EXPECT_EQ(time.seconds, row.entry_seconds);
+    expect_estimates(rows);
+}
+
+// Zmodem's and Xmodem-1K's factors keep the DOS orders at the six DOS speeds.
+TEST(EstimateTransferSeconds, NewProtocolsAtTheDosSpeeds)
+{
+    static const EstimateRow rows[] = {
+        // 1000000 x 441 = 441000000; / 128 = 3445312; x 300 = 1033593600; / 1200
+        // = 861328; / 100 = 8613.
+        {"Zmodem, small order", 1000000, Protocol::zmodem, 1200, 8613, 143, 34},
+        // 1000000 x 443 = 443000000; / 128 = 3460937; x 300 = 1038281100; / 1200
+        // = 865234; / 100 = 8652.
+        {"Xmodem-1K, small order", 1000000, Protocol::xmodem_1k, 1200, 8652, 144, 13},
+        // 1048576 / 128 = 8192; x 441 = 3612672; / 1200 = 3010; x 300 = 903000;
+        // / 100 = 9030 (truncated once it would be 9031.68: 9031).
+        {"Zmodem, large order", 1048576, Protocol::zmodem, 1200, 9030, 150, 31},
+        // 8192 x 443 = 3629056; / 19200 = 189; x 300 = 56700; / 100 = 567.
+        {"Xmodem-1K, large order at 19200", 1048576, Protocol::xmodem_1k, 19200, 567, 9, 28},
+        // 0 x 441: nothing, and no extra.
+        {"Zmodem, nothing", 0, Protocol::zmodem, 300, 0, 0, 1},
+    };
+    expect_estimates(rows);
+}
+
+// Every speed that is not one of the six DOS speeds is truncated once, the slow
+// ones and those between the DOS speeds included; the DOS speeds keep their
+// steps.
+TEST(EstimateTransferSeconds, OnlyTheDosSpeedsKeepTheSteps)
+{
+    static const EstimateRow rows[] = {
+        // 1048576 x 560 x 300 / (128 x 110 x 100) = 125114.18: 125114 (by the
+        // steps: 8192 x 560 / 110 = 41704; x 300 / 100 = 125112).
+        {"below 300", 1048576, Protocol::xmodem, 110, 125114, 2085, 15},
+        // 2000000 x 168000 / (128 x 50 x 100) = 525000 exactly.
+        {"the slowest speed", 2000000, Protocol::xmodem, 50, 525000, 8750, 1},
+        // 1048576 x 168000 / (128 x 19201 x 100) = 716.76: 716.
+        {"just above 19200", 1048576, Protocol::xmodem, 19201, 716, 11, 57},
+        // By the steps: 8192 x 560 / 19200 = 238; x 300 / 100 = 714.
+        {"19200 itself keeps the steps", 1048576, Protocol::xmodem, 19200, 714, 11, 55},
+        // 1048576 x 560 x 300 / (128 x 7200 x 100) = 1911.46: 1911 (the steps would
+        // give 8192 x 560 / 7200 = 637; x 3 = 1911 too).
+        {"between two DOS speeds", 1048576, Protocol::xmodem, 7200, 1911, 31, 52},
+        // 1000000 x 168000 / (128 x 16000000 x 100) = 0.82: 0.
+        {"the fastest speed", 1000000, Protocol::xmodem, 16000000, 0, 0, 1},
+        // 2^40 x 443 x 300 = 146125095331430400; / (128 x 16000000 x 100 =
+        // 204800000000) = 713501.44: 713501.
+        {"Xmodem-1K at the fastest speed", 1099511627776, Protocol::xmodem_1k, 16000000, 713501, 11891, 42},
+    };
+    expect_estimates(rows);
+}
+
+// The factors of Zmodem and Xmodem-1K derived as Xmodem's relates to its wire:
+// (characters per 128 bytes x 10 bits + exchanges per 128 bytes x 340 bits) /
+// 300 baud, in hundredths of a second, halves up. Xmodem's own 560 is the row
+// that shows the rule.
+TEST(ProtocolTable, FixedFactorsFollowFromTheWire)
+{
+    const struct {
+        Protocol protocol;
+        double characters_per_128_bytes;
+        double exchanges_per_128_bytes;
+    } rows[] = {
+        // 133 characters of block and an ACK, one exchange: (1340 + 340) / 3 = 560.
+        {Protocol::xmodem, 133 + 1, 1},
+        // 1029 characters of block and an ACK for 1024 bytes: 1030 / 8 = 128.75,
+        // an exchange every 8: (1287.5 + 42.5) / 3 = 443.3.
+        {Protocol::xmodem_1k, 1030.0 / 8, 1.0 / 8},
+        // 128 bytes, 1796 escapes in 65536 of them, 6 characters of framing per
+        // 1024-byte subpacket and the 4 CRC characters of one escaped as the data
+        // is, streamed without an exchange: 132.27 x 10 / 3 = 440.9.
+        {Protocol::zmodem, 128 + 128 * 1796.0 / 65536 + 6.0 / 8 + 4.0 / 8 * 1796 / 65536, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(protocol_row(row.protocol).name);
+        const double hundredths = (row.characters_per_128_bytes * 10 + row.exchanges_per_128_bytes * 340) / 300 * 100;
+        EXPECT_EQ(protocol_row(row.protocol).factor, static_cast<int64_t>(hundredths + 0.5));
     }
 }
 

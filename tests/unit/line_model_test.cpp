@@ -117,6 +117,57 @@ TEST(LineTransferMicroseconds, WorkedValues)
         // 8246337208380000000; + 1 s = 8983009998991040000, below 2^63.
         {"Xmodem below 2^44 bytes, slowest line, longest round trip", (int64_t{1} << 44) - 1, Protocol::xmodem,
          line_at(300, framing(8, Parity::odd, 2), 60000000), 8983009998991040000},
+        // Xmodem-1K: 'C', the blocks with their ACKs (1030 for 1024 bytes while
+        // more than 896 are left, then 134 for 128), EOT and ACK; waits: blocks
+        // + 1; start-up 1 s. Nothing: 3 characters: 260.4 -> 260 us.
+        {"Xmodem-1K, nothing: the EOT alone", 0, Protocol::xmodem_1k, plain, 1000260},
+        // + 1 wait of 16000.
+        {"Xmodem-1K, nothing, 16 ms", 0, Protocol::xmodem_1k, usb, 1016260},
+        // One 128-byte block: 137 characters: 11892.4 -> 11892 us; 2 waits.
+        {"Xmodem-1K, one byte", 1, Protocol::xmodem_1k, plain, 1011892},
+        {"Xmodem-1K, one byte, 16 ms", 1, Protocol::xmodem_1k, usb, 1043892},
+        // One 1K block: 1033 characters: 89670.1 -> 89670 us; 2 waits.
+        {"Xmodem-1K, one block exactly", 1024, Protocol::xmodem_1k, plain, 1089670},
+        {"Xmodem-1K, one block exactly, 16 ms", 1024, Protocol::xmodem_1k, usb, 1121670},
+        // A 1K block and a 128-byte one: 1167 characters: 101302.1 -> 101302 us;
+        // 3 waits.
+        {"Xmodem-1K, one byte more", 1025, Protocol::xmodem_1k, plain, 1101302},
+        {"Xmodem-1K, one byte more, 16 ms", 1025, Protocol::xmodem_1k, usb, 1149302},
+        // 896 left: seven 128-byte blocks; 1030 + 7 x 134 + 3 = 1971 characters:
+        // 171093.75 -> 171093 us; 9 waits.
+        {"Xmodem-1K, 896 bytes left go in short blocks", 1920, Protocol::xmodem_1k, plain, 1171093},
+        // 897 left: a second 1K block; 2063 characters: 179079.9 -> 179079 us.
+        {"Xmodem-1K, 897 bytes left go in a 1K block", 1921, Protocol::xmodem_1k, plain, 1179079},
+        // 976 1K blocks and 5 of 128: 1005280 + 670 + 3 = 1005953 characters:
+        // 87322309.03 -> 87322309 us; 982 waits.
+        {"Xmodem-1K, 1,000,000 bytes", 1000000, Protocol::xmodem_1k, plain, 88322309},
+        // + 982 x 16000 = 15712000.
+        {"Xmodem-1K, 1,000,000 bytes, 16 ms", 1000000, Protocol::xmodem_1k, usb, 104034309},
+        // Zmodem: n bytes in s subpackets of 1024 (1 for nothing): n + 6s +
+        // ceil((n + 4s) x 1796 / 65536) + 132 + 104 characters; 4 waits; no
+        // start-up. Nothing: 0 + 6 + ceil(7184 / 65536) = 1, + 236: 243
+        // characters: 21093.75 -> 21093 us.
+        {"Zmodem, nothing: one empty subpacket", 0, Protocol::zmodem, plain, 21093},
+        // + 4 x 16000.
+        {"Zmodem, nothing, 16 ms", 0, Protocol::zmodem, usb, 85093},
+        // 1 + 6 + ceil(8980 / 65536) = 1, + 236: 244: 21180.6 -> 21180 us.
+        {"Zmodem, one byte", 1, Protocol::zmodem, plain, 21180},
+        {"Zmodem, one byte, 16 ms", 1, Protocol::zmodem, usb, 85180},
+        // 1024 + 6 + ceil(1028 x 1796 / 65536 = 28.2) = 29, + 236: 1295:
+        // 112413.2 -> 112413 us.
+        {"Zmodem, one subpacket exactly", 1024, Protocol::zmodem, plain, 112413},
+        {"Zmodem, one subpacket exactly, 16 ms", 1024, Protocol::zmodem, usb, 176413},
+        // 1025 + 12 + ceil(1033 x 1796 / 65536 = 28.3) = 29, + 236: 1302:
+        // 113020.8 -> 113020 us.
+        {"Zmodem, one byte more", 1025, Protocol::zmodem, plain, 113020},
+        {"Zmodem, one byte more, 16 ms", 1025, Protocol::zmodem, usb, 177020},
+        // 977 subpackets: 1000000 + 5862 + ceil(1003908 x 1796 / 65536 =
+        // 27511.9) = 27512, + 236: 1033610 characters: 89723090.3 -> 89723090 us.
+        {"Zmodem, 1,000,000 bytes", 1000000, Protocol::zmodem, plain, 89723090},
+        {"Zmodem, 1,000,000 bytes, 16 ms", 1000000, Protocol::zmodem, usb, 89787090},
+        // (2^63 - 1) x 1796 / 65536 escapes on top pass 2^63 - 1.
+        {"Zmodem past saturation", INT64_MAX, Protocol::zmodem, plain, INT64_MAX},
+        {"Xmodem-1K past saturation", INT64_MAX, Protocol::xmodem_1k, plain, INT64_MAX},
         // Twice the blocks: the waits alone pass 2^63 - 1.
         {"Xmodem past saturation", int64_t{1} << 45, Protocol::xmodem,
          line_at(300, framing(8, Parity::odd, 2), 60000000), INT64_MAX},

@@ -50,6 +50,65 @@ TEST(ReadRoundTrip, MillisecondsWithAtMostThreeDecimals)
     }
 }
 
+TEST(ReadBaud, AWholeNumberFromFiftyToSixteenMillion)
+{
+    const struct {
+        const char* value;
+        bool good;
+        int baud;
+    } rows[] = {
+        {"50", true, 50},
+        {"110", true, 110},
+        {"7200", true, 7200},
+        {"0002400", true, 2400},
+        {"16000000", true, 16000000},
+        {"49", false, 0},
+        {"0", false, 0},
+        {"16000001", false, 0},
+        {"4294967346", false, 0}, // 2^32 + 50: past 32 bits, not taken as 50
+        {"99999999999999999999999", false, 0},
+        {"", false, 0},
+        {"+9600", false, 0},
+        {"-9600", false, 0},
+        {"9600.0", false, 0},
+        {"9600 ", false, 0},
+        {"1e6", false, 0},
+        {"16,000,000", false, 0},
+        {"0x2580", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        int baud = -1;
+        EXPECT_EQ(read_baud(row.value, baud), row.good);
+        EXPECT_EQ(baud, row.good ? row.baud : -1);
+    }
+}
+
+// --baud sets the speed and leaves the model as it was; of it and the speed
+// words the leftmost wins.
+TEST(ApplyOptions, BaudIsASpeedLikeTheSpeedWords)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int baud;
+        EstimateModel model;
+    } rows[] = {
+        {{"xfertime", "--baud=7200"}, 7200, EstimateModel::fixed},
+        {{"xfertime", "--BAUD=110", "-9600"}, 110, EstimateModel::fixed},
+        {{"xfertime", "-9600", "--baud=110"}, 9600, EstimateModel::fixed},
+        {{"xfertime", "--baud=3000000", "--baud=2000000", "-115200"}, 3000000, EstimateModel::fixed},
+        {{"xfertime", "--rtt=1", "--baud=3000000"}, 3000000, EstimateModel::line},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments[1]);
+        std::vector<Argument> arguments = as_arguments(row.arguments);
+        RunSettings settings;
+        EXPECT_EQ(apply_options(arguments, settings).outcome, OptionOutcome::applied);
+        EXPECT_EQ(settings.transfer.line.baud, row.baud);
+        EXPECT_EQ(settings.transfer.line.model, row.model);
+    }
+}
+
 TEST(ReadFraming, DataBitsParityStopBits)
 {
     const struct {
@@ -170,7 +229,8 @@ TEST(ApplyOptions, LeftmostLineOptionOfEachKindWins)
     EXPECT_EQ(line.framing.stop_bits, 2);
 }
 
-const char seven_bits_message[] = ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink and Ymodem need 8";
+const char seven_bits_message[] =
+    ": 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink, Ymodem, Zmodem and Xmodem-1K need 8";
 const char malformed_framing_message[] =
     ": expected --frame=DPS, data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)";
 
@@ -199,6 +259,9 @@ TEST(ApplyOptions, RefusesTheLeftmostProblemOfAnyLineOption)
          "--rtt=x: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
         // An option that ends the run does not end the check.
         {{"xfertime", "-h", "--frame=7E1", "-v"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "-z", "--frame=7E1"}, std::string("--frame=7E1") + seven_bits_message},
+        {{"xfertime", "--baud=1", "-k", "--frame=7E1"},
+         "--baud=1: expected --baud=N, a whole number of baud from 50 to 16000000"},
         {{"xfertime", "-v", "--rtt=-1"},
          "--rtt=-1: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
     };
