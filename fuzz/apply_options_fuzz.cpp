@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (protocol < 0 || protocol >= static_cast<int>(std::size(protocol_table)))
         std::abort();
     const SerialLine& line = settings.transfer.line;
-    bool known_speed = false;
+    // A speed word's speed, or a --baud value that was not refused.
+    bool known_speed = line.baud >= 50 && line.baud <= 16000000;
     for (const OptionWord& word : option_word_list)
         known_speed = known_speed || (word.meaning == OptionMeaning::baud && word.baud == line.baud);
     if (!known_speed)

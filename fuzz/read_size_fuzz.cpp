@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read)
         return 0;
     for (const ProtocolRow& row : protocol_table) {
-        for (const int baud : {300, 19200, 38400, 921600}) {
+        for (const int baud : {50, 300, 7200, 19200, 38400, 921600, 16000000}) {
             const FileTime time = entry_time(got, row.protocol, baud);
             if (time.minutes < 0 || time.seconds < 0 || time.seconds >= 60)
                 std::abort();
