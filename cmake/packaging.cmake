@@ -73,7 +73,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list files with their estimated serial-li
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "xfertime lists files the way a DOS directory listing does and shows\n"
        "beside each one how long it would take to send over a serial modem line\n"
-       "with Xmodem, Rxmodem, Telink, Ymodem or Kermit at 300 to 921600 baud.\n"
+       "with Xmodem, Rxmodem, Telink, Ymodem, Kermit, Zmodem or Xmodem-1K at\n"
+       "50 to 16000000 baud.\n"
        "It can close with the totals, and a size mode prints the same estimates\n"
        "for bare byte counts. Names are found without regard to case, with DOS\n"
        "paths and DOS wildcard matching.")
