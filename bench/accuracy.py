@@ -943,10 +943,15 @@ def main():
     passed = [row for row in judged if row.get("pass")]
     print("Judged: %d, within target: %d" % (len(judged), len(passed)))
     print_summary(rows)
-    reported = [row for row in rows if row["note"] and not row["judged"]]
+    reported = [row for row in rows if row["label"] in LINE_LABELS and not row["judged"]]
     if reported:
-        print("Reported, not judged: " + "; ".join("%s %d bytes %d baud RTT %g: %s" % (
-            row["label"], row["size"], row["baud"], 2 * row["delay_ms"], row["note"]) for row in reported))
+        groups = {}
+        for row in reported:
+            groups.setdefault((row["label"], row["note"]), []).append(
+                "%d bytes %d baud RTT %g" % (row["size"], row["baud"], 2 * row["delay_ms"]))
+        print("Reported, not judged: " + "; ".join(
+            "%s, %s: %s" % (label, note, ", ".join(cells) if len(cells) <= 4 else "all %d" % len(cells))
+            for (label, note), cells in groups.items()))
     if arguments.chart:
         draw_chart(rows, arguments.chart)
     missed = [row for row in judged if row["seconds"] is not None and not row["pass"] and row["line"] is not None]
