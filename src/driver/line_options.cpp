@@ -4,22 +4,20 @@
 #include "driver/line_options.h"
 #include "text/control_bytes.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr int64_t longest_round_trip_milliseconds = 60000;
 constexpr int64_t slowest_baud = 50;
 constexpr int64_t fastest_baud = 16000000;
 
-// "A, B and C".
-std::string listed(const std::vector<std::string>& items)
+// Appends `item` as the one at `index` of `count` in "A, B and C".
+void append_listed(std::string& text, std::string_view item, size_t index, size_t count)
 {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == items.size() ? " and " : ", ";
-        text += items[i];
-    }
-    return text;
+    if (index > 0)
+        text += index + 1 == count ? " and " : ", ";
+    text += item;
 }
 
 // The first word that chooses `protocol`.
@@ -131,14 +129,23 @@ std::string malformed_value_message(const OptionWord& word, const std::string& a
 
 std::string seven_data_bits_message(const std::string& argument)
 {
-    std::vector<std::string> carrying;
-    std::vector<std::string> needing_eight;
+    size_t carrying = 0;
+    for (const ProtocolRow& row : protocol_table)
+        carrying += row.carries_seven_data_bits ? 1 : 0;
+    const size_t needing_eight = std::size(protocol_table) - carrying;
+    std::string message = shown_text(argument) + ": 7 data bits carry only ";
+    size_t index = 0;
     for (const ProtocolRow& row : protocol_table) {
-        if (row.carries_seven_data_bits)
-            carrying.push_back(std::string(row.name) + " (" + std::string(protocol_word_of(row.protocol)) + ")");
-        else
-            needing_eight.emplace_back(row.name);
+        if (!row.carries_seven_data_bits)
+            continue;
+        append_listed(message, row.name, index++, carrying);
+        message.append(" (").append(protocol_word_of(row.protocol)).append(")");
     }
-    return shown_text(argument) + ": 7 data bits carry only " + listed(carrying) + "; " + listed(needing_eight) +
-           " need 8";
+    message += "; ";
+    index = 0;
+    for (const ProtocolRow& row : protocol_table) {
+        if (!row.carries_seven_data_bits)
+            append_listed(message, row.name, index++, needing_eight);
+    }
+    return message + " need 8";
 }
