@@ -99,3 +99,12 @@ std::vector<std::string> partial_size_notices(const std::vector<Argument>& argum
     }
     return notices;
 }
+
+std::string missed_name_notice(const Argument& argument, const FileStatus& status, MissedNames& missed)
+{
+    if (argument.silent_when_missed || (status.found && !status.is_directory))
+        return std::string();
+    if (!missed.told.insert(argument.text).second)
+        return std::string();
+    return shown_text(argument.text) + (status.found ? ": Is a directory" : ": No such file or directory");
+}

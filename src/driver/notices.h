@@ -5,9 +5,11 @@
 // as the run reads it.
 #pragma once
 
+#include "platform/platform.h"
 #include "startup/startup.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Whether `argument` is a word of the "--" options, which only this program
@@ -28,6 +30,19 @@ std::string unknown_option_message(const std::string& argument);
 // order, once however often it stands: "ARGUMENT: not an option, ignored",
 // with "; did you mean WORD?" when one is near.
 std::vector<std::string> ignored_word_notices(const std::vector<Argument>& arguments);
+
+// The names a listing has told of as listing nothing, each told once.
+struct MissedNames {
+    std::unordered_set<std::string> told;
+};
+
+// For a name the listing printed no line for, whose status the host did not
+// refuse: "NAME: No such file or directory" when there is no such entry (a
+// pattern that matched nothing among them), "NAME: Is a directory" for a
+// directory typed as a name; "" for an argument silent when missed (a
+// pattern's match, a pattern in a directory the host refused) and for a name
+// told of before.
+std::string missed_name_notice(const Argument& argument, const FileStatus& status, MissedNames& missed);
 
 // For each size word of arguments[1..] (one that begins with a digit) that
 // holds more than its digits, in order: "WORD: read as N bytes", N being what

@@ -67,11 +67,20 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
     return next;
 }
 
+// What a listing adds to besides the lines it prints: the totals, the
+// comparison when the run compares, and the names told of as listing nothing
+// (none in the copy, which the first run has told of its names).
+struct ListingTally {
+    RunTotals& totals;
+    Comparison* comparison = nullptr;
+    MissedNames* missed = nullptr;
+};
+
 // Prints the lines of a window whose statuses have been asked, pausing as the
-// page counter says; each entry listed is added to `comparison` too, when the
-// run compares.
-void list_window(const Window& window, const RunSettings& settings, RunTotals& totals, Comparison* comparison,
-                 int& page_counter, Output& out)
+// page counter says; a name that lists nothing is told on standard error, after
+// the lines before it.
+void list_window(const Window& window, const RunSettings& settings, ListingTally& tally, int& page_counter,
+                 Output& out)
 {
     std::string shown;
     for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
@@ -82,8 +91,16 @@ void list_window(const Window& window, const RunSettings& settings, RunTotals& t
         if (status.refused != 0)
             report_refusal(out, {listed.argument->text, status.refused});
         upper_case_into(shown, listed.argument->text);
-        if (list_file_entry(shown, status, settings.transfer, totals, out) && comparison != nullptr)
-            add_to_comparison(*comparison, status.size);
+        if (list_file_entry(shown, status, settings.transfer, tally.totals, out)) {
+            if (tally.comparison != nullptr)
+                add_to_comparison(*tally.comparison, status.size);
+        } else if (status.refused == 0 && tally.missed != nullptr) {
+            const std::string notice = missed_name_notice(*listed.argument, status, *tally.missed);
+            if (!notice.empty()) {
+                flush_output(out);
+                write_standard_error("xfertime: " + notice);
+            }
+        }
         if (settings.pause && ++page_counter == arguments_per_page) {
             page_counter = 0;
             pause_for_key(out);
@@ -91,8 +108,8 @@ void list_window(const Window& window, const RunSettings& settings, RunTotals& t
     }
 }
 
-void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, RunTotals& totals,
-                 Comparison* comparison, Output& out)
+void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, ListingTally& tally,
+                 Output& out)
 {
     int page_counter = 0;
     Window current;
@@ -103,7 +120,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
             const auto room = static_cast<size_t>(arguments_per_page - page_counter);
             next = fill_window(arguments, next, room, current);
             query_file_statuses(current.queries);
-            list_window(current, settings, totals, comparison, page_counter, out);
+            list_window(current, settings, tally, page_counter, out);
         }
         return;
     }
@@ -116,7 +133,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
         next = fill_window(arguments, next, names_per_window, following);
         StatusesAhead ahead;
         start_file_statuses(following.queries, ahead);
-        list_window(current, settings, totals, comparison, page_counter, out);
+        list_window(current, settings, tally, page_counter, out);
         finish_file_statuses(ahead);
         std::swap(current, following);
     }
@@ -190,7 +207,9 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
         run_size_table(arguments, settings, totals, compared, out);
         settings.summary = true;
     } else {
-        run_listing(arguments, settings, totals, compared, out);
+        MissedNames missed;
+        ListingTally tally{totals, compared, settings.rerun ? nullptr : &missed};
+        run_listing(arguments, settings, tally, out);
     }
     if (out.write_error != 0)
         return 1;

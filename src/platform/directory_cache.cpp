@@ -234,11 +234,12 @@ void count_key_wait()
 }
 
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
-                                                  std::string& host_directory)
+                                                  std::string& host_directory, bool& refused)
 {
     std::string path = directory_key(directory_part);
     PathStatus answer;
     reading = PathReading::literal;
+    refused = false;
     if (!path.empty() && !(host_answers(path, answer) && answer.is_directory)) {
         std::string host_path;
         if (!resolve_dos_path(directory_part, host_path, KeptReads::trusted))
@@ -250,6 +251,7 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
     host_directory = path;
     if (cached.error != 0)
         keep_refusal(path, cached.error);
+    refused = cached.error != 0 && !is_absence(cached.error);
     return cached.opened ? &cached.entries : nullptr;
 }
 

@@ -99,9 +99,10 @@ enum class PathReading : unsigned char { literal, dos };
 // misses in it or a spelling taken from it names nothing on the host any more,
 // and then the list returned before is replaced.
 // `host_directory` is set to the host path of the directory read ("" for the
-// working directory).
+// working directory). `refused` says whether the host refused to open or to
+// read it (this time or before), which take_directory_refusals reports.
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
-                                                  std::string& host_directory);
+                                                  std::string& host_directory, bool& refused);
 
 // A read the host refused: what was asked for, as the run names it (a host
 // path for a directory, "." for the working one), and the host's errno.

@@ -44,8 +44,10 @@ std::string name_prefix(const std::string& directory_part, PathReading reading)
 }
 
 // What one argument becomes: itself (`entries` is nullptr), or the names in
-// `entries` at `matched` behind `prefix`.
+// `entries` at `matched` behind `prefix`. A pattern stays itself, with
+// `refused`, when the host refused to read its directory.
 struct ArgumentPlan {
+    bool refused = false;
     const std::vector<DirectoryEntry>* entries = nullptr;
     std::string prefix;
     std::string host_prefix; // what leads to the entries on the host, when `prefix` may not
@@ -67,7 +69,7 @@ ArgumentPlan plan_pattern(const std::string& pattern)
         return plan;
     PathReading reading = PathReading::literal;
     std::string host_directory;
-    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading, host_directory);
+    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading, host_directory, plan.refused);
     if (entries == nullptr)
         return plan;
     for (size_t i = 0; i < entries->size(); ++i) {
@@ -125,15 +127,19 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
                 const std::string& name = (*plan.entries)[index].name;
                 Argument& match = expanded.emplace_back();
                 match.text = plan.prefix + name;
+                match.silent_when_missed = true;
                 if (!plan.host_prefix.empty())
                     match.host_path = std::make_unique<std::string>(plan.host_prefix + name);
             }
             continue;
         }
-        if (i != 0 && is_quoted(argument))
+        if (i != 0 && is_quoted(argument)) {
             expanded.emplace_back().text = argument.substr(1, argument.size() - 2);
-        else
-            expanded.emplace_back().text = argument;
+        } else {
+            Argument& kept = expanded.emplace_back();
+            kept.text = argument;
+            kept.silent_when_missed = plan.refused;
+        }
     }
     return expanded;
 }

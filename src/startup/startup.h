@@ -28,6 +28,10 @@ struct Argument {
     // a match whose directory part was found by its DOS reading. Null when
     // `text` itself is asked.
     std::unique_ptr<std::string> host_path;
+    // Passed over without a word when it lists nothing: a pattern's match (a
+    // directory among them, not a name typed), and a pattern left as typed
+    // because the host refused to read its directory, which is reported.
+    bool silent_when_missed = false;
 };
 
 // What the listing asks the host for.

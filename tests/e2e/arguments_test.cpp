@@ -35,6 +35,7 @@ TEST(AbsolutePaths, AreListedExpandedAndLookedUpLikeAnyName)
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err = std::string();
     } rows[] = {
         {"FileNamedByItsAbsolutePath", {root + "/Paper.PDF", "-s"},
          paper_line + "--- Total of 1 files, 1280 bytes.\n"
@@ -53,15 +54,17 @@ TEST(AbsolutePaths, AreListedExpandedAndLookedUpLikeAnyName)
          "--- Total of 1 files, 20000 bytes.\n"
          "--- Xmodem transmit time (1200 baud) is: 3 minutes, 39 seconds.\n",
          0},
-        {"RootIsADirectoryAndPrintsNoLine", {"/", root + "/Paper.PDF"}, paper_line, 0},
+        {"RootIsADirectoryAndPrintsNoLine", {"/", root + "/Paper.PDF"}, paper_line, 0,
+         "xfertime: /: Is a directory\n"},
         // With nothing listed, the copy lists the working directory.
         {"RootAloneListsNothingSoTheCopyRuns", {"/"},
-         "OTHER    TXT       10   3-05-86   2:07p     0 minutes,  1 seconds.\n", 1},
-        {"DirectoryNamedByItsAbsolutePathPrintsNoLine", {root + "/sub", root + "/Paper.PDF"}, paper_line, 0},
+         "OTHER    TXT       10   3-05-86   2:07p     0 minutes,  1 seconds.\n", 1, "xfertime: /: Is a directory\n"},
+        {"DirectoryNamedByItsAbsolutePathPrintsNoLine", {root + "/sub", root + "/Paper.PDF"}, paper_line, 0,
+         "xfertime: " + root + "/sub: Is a directory\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_in_directory(elsewhere.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(elsewhere.path, row.arguments), row.out, row.status, row.err);
     }
 }
 
@@ -147,7 +150,8 @@ TEST(AbsolutePaths, ReachTheCopyUnchangedAndABlankSplitsThem)
     const std::string program = std::filesystem::canonical(xfertime_path()).string();
     if (program.size() + std::string(" *.* -recurse ").size() + argument.size() > 121)
         GTEST_SKIP() << "the program's path " << program << " makes the copy's command line too long";
-    expect_run(run_in_directory(dir.path, {argument}), paper_line + b_line, 1);
+    expect_run(run_in_directory(dir.path, {argument}), paper_line + b_line, 1,
+               "xfertime: " + argument + ": No such file or directory\n");
 }
 
 } // namespace

@@ -113,6 +113,7 @@ TEST(HostileNames, EachIsListedWithItsOwnSizeOrSkipped)
         std::vector<PlannedFile> files;
         std::vector<std::string> arguments;
         std::string out;
+        std::string err = std::string();
     };
     const std::string long_name = std::string(251, 'n') + ".txt";
     const Row rows[] = {
@@ -178,13 +179,14 @@ TEST(HostileNames, EachIsListedWithItsOwnSizeOrSkipped)
          {},
          {{"short.txt", 32, february_2001}},
          {std::string(300, 'n') + ".txt", "short.txt"},
-         "SHORT    TXT       32" + february_tail},
+         "SHORT    TXT       32" + february_tail,
+         "xfertime: " + std::string(300, 'n') + ".txt: No such file or directory\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
         make_tree(dir, row.directories, row.files);
-        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0, row.err);
     }
 }
 
@@ -253,6 +255,7 @@ TEST(HostilePaths, DeepPathsAreListedUpToTheHostsLimit)
         const char* name;
         std::string argument;
         std::string out;
+        std::string err = std::string();
     };
     const std::string here_line = "HERE     TXT        9" + february_tail;
     const std::string deep_line = "FFFFFFFF TXT       41" + february_tail;
@@ -260,12 +263,13 @@ TEST(HostilePaths, DeepPathsAreListedUpToTheHostsLimit)
         {"a path of 4,000 bytes as the host writes it", deep, deep_line + here_line},
         {"the same path as a DOS path in capitals", dos_deep, deep_line + here_line},
         {"a pattern in the directory 3,800 bytes down", deep_directory + "*.TXT", deep_line + here_line},
-        {"a path of 5,000 bytes is skipped", deeper, here_line},
-        {"a pattern in a directory past the host's limit matches nothing", deeper_directory + "*.TXT", here_line},
+        {"a path of 5,000 bytes is skipped", deeper, here_line, "xfertime: " + deeper + ": No such file or directory\n"},
+        {"a pattern in a directory past the host's limit matches nothing", deeper_directory + "*.TXT", here_line,
+         "xfertime: " + deeper_directory + "*.TXT: No such file or directory\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_in_directory(dir.path, {row.argument, "here.txt"}), row.out, 0);
+        expect_run(run_in_directory(dir.path, {row.argument, "here.txt"}), row.out, 0, row.err);
     }
 }
 
@@ -281,21 +285,25 @@ TEST(HostilePaths, LinkLoopsAreSkippedWithoutHanging)
         const char* name;
         std::vector<std::string> arguments;
         std::string out;
+        std::string err = std::string();
     };
     const std::string here_line = "HERE     TXT        9" + february_tail;
+    const std::string absent = ": No such file or directory\n";
     const Row rows[] = {
-        {"links that loop, named", {"self", "SELF", "ping", "pong", "broken", "here.txt"}, here_line},
+        {"links that loop, named", {"self", "SELF", "ping", "pong", "broken", "here.txt"}, here_line,
+         "xfertime: self" + absent + "xfertime: SELF" + absent + "xfertime: ping" + absent + "xfertime: pong" + absent +
+             "xfertime: broken" + absent},
         {"a pattern over looping links", {"*.*"}, here_line},
         {"a directory link followed three times", {"around/around\\AROUND/here.txt"}, here_line},
         {"a directory link followed past the host's limit", {repeated("around/", 41) + "here.txt", "here.txt"},
-         here_line},
+         here_line, "xfertime: " + repeated("around/", 41) + "here.txt" + absent},
         {"a pattern through a directory link followed past the host's limit",
          {repeated("around/", 41) + "*.TXT", "here.txt"},
-         here_line},
+         here_line, "xfertime: " + repeated("around/", 41) + "*.TXT" + absent},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, 0, row.err);
     }
 }
 
@@ -321,16 +329,21 @@ TEST(HostileArguments, HugeArgumentListsAndArguments)
          many,
          repeated(a_line, 100000) + "--- Total of 100000 files, 300000 bytes.\n"
                                     "--- Xmodem transmit time (1200 baud) is: 27 hours, 46 minutes, 40 seconds.\n"},
-        {"a name of 131,071 bytes", {std::string(largest, 'n'), "a.txt"}, a_line},
-        {"a pattern of 131,071 bytes", {std::string(largest - 1, 'n') + "*", "a.txt"}, a_line},
+        {"a name of 131,071 bytes", {std::string(largest, 'n'), "a.txt"}, a_line,
+         "xfertime: " + std::string(largest, 'n') + ": No such file or directory\n"},
+        {"a pattern of 131,071 bytes", {std::string(largest - 1, 'n') + "*", "a.txt"}, a_line,
+         "xfertime: " + std::string(largest - 1, 'n') + "*: No such file or directory\n"},
         {"a pattern of 131,071 bytes of wildcards and separators", {repeated("*\\", largest / 2) + "?", "a.txt"},
-         a_line},
+         a_line, "xfertime: " + repeated("*\\", largest / 2) + "?: No such file or directory\n"},
         {"an option of 131,071 bytes",
          {"-" + std::string(largest - 1, 's'), "a.txt"},
          a_line,
          "xfertime: -" + std::string(largest - 1, 's') + ": not an option, ignored\n"},
-        {"a DOS path of 131,071 separators", {std::string(largest, '\\'), "a.txt"}, a_line},
-        {"a DOS path of 43,689 parent steps", {"C:" + repeated("..\\", 43689), "a.txt"}, a_line},
+        // Read as a DOS path, it names the root.
+        {"a DOS path of 131,071 separators", {std::string(largest, '\\'), "a.txt"}, a_line,
+         "xfertime: " + std::string(largest, '\\') + ": Is a directory\n"},
+        {"a DOS path of 43,689 parent steps", {"C:" + repeated("..\\", 43689), "a.txt"}, a_line,
+         "xfertime: C:" + repeated("..\\", 43689) + ": No such file or directory\n"},
         {"a size of 131,071 digits",
          {"-size", std::string(largest, '7'), "3"},
          "File size        3,   0 minutes,  1 seconds.\n--- Total of 1 files, 3 bytes.\n"
@@ -363,8 +376,10 @@ TEST(HostileArguments, RerunFromArgumentsFarBeyondItsBufferStartsNothing)
         request.directory = dir.path;
         request.arguments = arguments;
         request.time_limit_seconds = 120;
+        // Each name, however often it stands, is told once.
         const std::string& last = arguments.back();
-        expect_run(run_program(request), "", 1, last[0] == '-' ? "xfertime: " + last + ": not an option, ignored\n" : "");
+        expect_run(run_program(request), "", 1,
+                   "xfertime: " + last + (last[0] == '-' ? ": not an option, ignored\n" : ": No such file or directory\n"));
     }
 }
 
@@ -402,7 +417,8 @@ TEST(HostileArguments, GarbageBytesAmongOptionsAndSizes)
          {"-size\xff", "20000"},
          "xfertime: File(s) not found.\n",
          1,
-         "xfertime: -size\xff: not an option, ignored; did you mean -size?\n"},
+         "xfertime: -size\xff: not an option, ignored; did you mean -size?\n"
+         "xfertime: 20000: No such file or directory\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -593,12 +609,14 @@ TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err = std::string();
     };
     ScratchDirectory dir;
     make_tree(dir, {"gone"}, {{"kept.txt", 5, february_2001}});
     const Row rows[] = {
         {"the bare invocation finds nothing and its copy says so", {}, "xfertime: File(s) not found.\n", 1},
-        {"a pattern finds nothing", {"*.*"}, "xfertime: File(s) not found.\n", 1},
+        {"a pattern finds nothing", {"*.*"}, "xfertime: File(s) not found.\n", 1,
+         "xfertime: *.*: No such file or directory\n"},
         {"a file named by a DOS path from the root is listed",
          {"C:" + dir.path + "/KEPT.TXT"},
          "KEPT     TXT        5" + february_tail,
@@ -612,7 +630,7 @@ TEST(HostileEnvironment, WorkingDirectoryRemovedBeforeTheProgramLooks)
         request.program = "/bin/sh";
         request.arguments = {"-c", "rmdir \"$PWD\" && exec \"$0\" \"$@\"", xfertime_path()};
         request.arguments.insert(request.arguments.end(), row.arguments.begin(), row.arguments.end());
-        expect_run(run_program(request), row.out, row.status);
+        expect_run(run_program(request), row.out, row.status, row.err);
     }
 }
 
@@ -637,7 +655,8 @@ TEST(HostileEnvironment, DirectoryThatCanBeSearchedButNotRead)
     const Row rows[] = {
         {"a name spelt as the host stores it is found", dir.path, {"locked/a.txt", "open.txt"},
          "A        TXT        7" + february_tail + open_line, 0, ""},
-        {"a name in another case cannot be resolved", dir.path, {"LOCKED\\A.TXT", "open.txt"}, open_line, 0, ""},
+        {"a name in another case cannot be resolved", dir.path, {"LOCKED\\A.TXT", "open.txt"}, open_line, 0,
+         "xfertime: LOCKED\\A.TXT: No such file or directory\n"},
         // The copy cannot read the directory: it says so, and never that nothing is there.
         {"the bare invocation in it cannot be listed and its copy says why", dir.path + "/locked", {}, "", 1,
          "xfertime: .: Permission denied\n"},

@@ -19,7 +19,7 @@ TEST(Listing, ShowsEachFileWithItsEstimate)
                "BIG      DAT  2000000  12-01-26  12:30a   364 minutes, 34 seconds.\n"
                "--- Total of 2 files, 2001234 bytes.\n"
                "--- Xmodem transmit time (1200 baud) is: 6 hours, 4 minutes, 48 seconds.\n",
-               0);
+               0, "xfertime: missing.txt: No such file or directory\n");
 }
 
 TEST(SizeMode, PrintsTableAndTotals)
@@ -112,17 +112,24 @@ const ListingCase listing_cases[] = {
      {"README.TXT", "missing.txt", "GAME.EXE", "-s"},
      readme_line + game_line +
          "--- Total of 2 files, 21234 bytes.\n"
-         "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n"},
+         "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n",
+     {"TZ=UTC"},
+     "xfertime: missing.txt: No such file or directory\n"},
     {"DirectoryArgumentIsSkipped",
      {"sub"}, three_files, {},
      {"README.TXT", "sub", "GAME.EXE", "-s"},
      readme_line + game_line +
          "--- Total of 2 files, 21234 bytes.\n"
-         "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n"},
+         "--- Xmodem transmit time (1200 baud) is: 3 minutes, 53 seconds.\n",
+     {"TZ=UTC"},
+     "xfertime: sub: Is a directory\n"},
     {"TrailingSeparatorNamesNoFile",
      {"sub"}, three_files, {},
      {"README.TXT\\", "GAME.EXE/", "sub\\", "notes"},
-     notes_line},
+     notes_line,
+     {"TZ=UTC"},
+     "xfertime: README.TXT\\: No such file or directory\nxfertime: GAME.EXE/: No such file or directory\n"
+     "xfertime: sub\\: Is a directory\n"},
     {"SizesPastFourGigabytesKeepExactFigures",
      {},
      {{"big1.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)}, {"big2.iso", 3000000000, utc_time(2024, 2, 29, 13, 5)}},
@@ -205,7 +212,9 @@ const ListingCase listing_cases[] = {
      {"broken", "link.txt", "-s"},
      "LINK     TXT      500   6-01-24   8:00a     0 minutes,  6 seconds.\n"
      "--- Total of 1 files, 500 bytes.\n"
-     "--- Xmodem transmit time (1200 baud) is: 0 minutes, 6 seconds.\n"},
+     "--- Xmodem transmit time (1200 baud) is: 0 minutes, 6 seconds.\n",
+     {"TZ=UTC"},
+     "xfertime: broken: No such file or directory\n"},
     {"HiddenFileNamedExactlyIsListed",
      {},
      {{".profile", 10, in_2024}},

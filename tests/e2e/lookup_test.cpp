@@ -61,7 +61,7 @@ TEST(Lookups, PathThroughAnUnreadableEntryIsAskedAgainAfterAKeyWait)
     const std::string x_txt_line = "X        TXT      128   6-01-24   8:00a     0 minutes,  2 seconds.\n";
     EXPECT_TRUE(run.prompted);
     EXPECT_EQ(run.screen, numbered_lines(1, 22) + prompt + "\r" + x_txt_line);
-    expect_run(run.run, "", 0);
+    expect_run(run.run, "", 0, "xfertime: DATA\\X.TXT: No such file or directory\n");
 }
 
 // Before the prompt 'SUB\A.TXT' is spelled sub/a.txt from the read of sub;
@@ -107,11 +107,13 @@ TEST(Lookups, TrailingDotReadingOfEveryComponent)
         const char* name;
         std::vector<std::string> arguments;
         std::string out; // before Z's line, which every row lists last
+        std::string err = std::string();
     } rows[] = {
         {"DirectoryWithoutExtension", {"SUB.\\A.TXT"}, a_line},
         {"DirectoryWithoutExtensionInLowerCase", {"sub./inner.txt"}, inner_line},
         {"PatternThroughDirectoryWithoutExtension", {"SUB.\\*.TXT"}, a_line + inner_line},
-        {"AnotherDotKeepsTheFinalOne", {"SUB\\INNER.TXT.", "DOT.D."}, ""},
+        {"AnotherDotKeepsTheFinalOne", {"SUB\\INNER.TXT.", "DOT.D."}, "",
+         "xfertime: SUB\\INNER.TXT.: No such file or directory\nxfertime: DOT.D.: No such file or directory\n"},
         {"DirectoryCalledWithTheDotIsReached", {"old.\\*.*", "OLD.\\X.C"}, x_line + x_line},
         {"NameWithTheDotBeforeTheOneWithout",
          {"README.", "readme.", "README"},
@@ -121,7 +123,7 @@ TEST(Lookups, TrailingDotReadingOfEveryComponent)
         SCOPED_TRACE(row.name);
         std::vector<std::string> arguments = row.arguments;
         arguments.push_back("Z");
-        expect_run(run_in_directory(dir.path, arguments), row.out + z_line, 0);
+        expect_run(run_in_directory(dir.path, arguments), row.out + z_line, 0, row.err);
     }
 }
 
@@ -191,7 +193,9 @@ TEST(Lookups, DirectoryThatCannotBeReadIsAskedByName)
                    "xonly\\INNER.TXT."}));
     chmod((dir.path + "/xonly").c_str(), 0755);
     // Without a read there is no other case to find: 'SUB.' and 'readme' name nothing.
-    expect_run(run, readme_line + readme_line + a_line, 0);
+    expect_run(run, readme_line + readme_line + a_line, 0,
+               "xfertime: xonly\\SUB.\\A.TXT: No such file or directory\nxfertime: xonly\\readme: No such file or "
+               "directory\nxfertime: xonly\\INNER.TXT.: No such file or directory\n");
 }
 
 // Of many names that differ only in case, the DOS reading takes the first in

@@ -75,7 +75,8 @@ TEST(Typos, AnIgnoredDashWordIsToldOnceAndChangesNothingElse)
          "xfertime: -11520: not an option, ignored; did you mean -115200?\n"
          "xfertime: -summary: not an option, ignored\n"},
         {"a bare --", {"README.TXT", "--"}, readme_line, 0, "xfertime: --: not an option, ignored\n"},
-        {"an absolute path", {"/nowhere/at/all", "README.TXT"}, readme_line, 0, ""},
+        {"an absolute path, a missing name", {"/nowhere/at/all", "README.TXT"}, readme_line, 0,
+         "xfertime: /nowhere/at/all: No such file or directory\n"},
     };
     for (const NoticeRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -96,6 +97,50 @@ TEST(Typos, TheCopyOverTheWorkingDirectoryTellsNothingAgain)
     make_readme_tree(dir);
     expect_run(run_in_directory(dir.path, {"-help"}), readme_line, 1,
                "xfertime: -help: not an option, ignored; did you mean --help?\n");
+}
+
+// Each name or pattern that lists nothing is told once, in the host's words,
+// whether or not others were listed; a directory typed as a name is told, one
+// a pattern matched is not; standard output and the status stay as they are.
+TEST(MissedNames, EachNameThatListsNothingIsToldOnce)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {"games", "old.txt"}, {{"README.TXT", 1234, march_1986}});
+    const NoticeRow rows[] = {
+        {"a missing name beside a listed one", {"missing.txt", "README.TXT", "-s"}, readme_line + readme_totals, 0,
+         "xfertime: missing.txt: No such file or directory\n"},
+        {"a DOS path that names nothing", {"C:\\GAMES\\PACMAN.COM", "README.TXT"}, readme_line, 0,
+         "xfertime: C:\\GAMES\\PACMAN.COM: No such file or directory\n"},
+        {"a directory typed as a name", {"README.TXT", "games"}, readme_line, 0, "xfertime: games: Is a directory\n"},
+        {"a directory a pattern matched is passed over", {"*.TXT"}, readme_line, 0, ""},
+        {"the same name twice, told once", {"x", "README.TXT", "x"}, readme_line, 0,
+         "xfertime: x: No such file or directory\n"},
+        {"names in the order they stand", {"b", "README.TXT", "a", "*.HTM"}, readme_line, 0,
+         "xfertime: b: No such file or directory\nxfertime: a: No such file or directory\n"
+         "xfertime: *.HTM: No such file or directory\n"},
+    };
+    for (const NoticeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status, row.err);
+    }
+}
+
+// A run that lists nothing tells of its names before the copy lists the
+// working directory, which tells them no more: standard output and standard
+// error together read so.
+TEST(MissedNames, AreToldBeforeTheCopysListingAndNotAgain)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {"games"}, {{"README.TXT", 1234, march_1986}});
+    RunRequest request;
+    request.directory = dir.path;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "\"$0\" \"$@\" 2>&1", xfertime_path(), "*.HTM", "games", "-s"};
+    expect_run(run_program(request),
+               "xfertime: *.HTM: No such file or directory\n"
+               "xfertime: games: Is a directory\n" +
+                   readme_line + readme_totals,
+               1);
 }
 
 // A size word with more after its digits is read from the digits and told so;

@@ -44,7 +44,9 @@ TEST(Paging, PromptFollowsThe23rdArgumentWhateverTheInput)
         request.input_file = source.input_file;
         request.close_input = source.closed;
         request.time_limit_seconds = 10;
-        expect_run(run_program(request), expected, 0);
+        expect_run(run_program(request), expected, 0,
+                   "xfertime: F05: No such file or directory\nxfertime: F10: Is a directory\n"
+                   "xfertime: F23: No such file or directory\n");
     }
 }
 
@@ -87,7 +89,8 @@ TEST(Paging, EachPromptTakesExactlyOneKey)
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
         const std::vector<std::string> names = make_numbered_files(dir.path, 46, absent);
-        expect_run(run_then_show_unread_input(dir.path, paged(names), row.input), listing + row.unread, 0);
+        expect_run(run_then_show_unread_input(dir.path, paged(names), row.input), listing + row.unread, 0,
+                   "xfertime: F30: No such file or directory\nxfertime: F46: No such file or directory\n");
     }
 }
 

@@ -97,7 +97,7 @@ TEST(Refusals, EachReadTheHostRefusesIsReportedAndFailsTheRun)
          {"A.TXT", "missing.txt"},
          "",
          1,
-         "xfertime: A.TXT: Input/output error\n"},
+         "xfertime: A.TXT: Input/output error\nxfertime: missing.txt: No such file or directory\n"},
         {"for every name a pattern matched",
          {eio, "XFERTIME_FAIL_STATUS=*"},
          {"-s", "*.*"},
@@ -171,19 +171,25 @@ TEST(Refusals, MessageFollowsTheLinesBeforeItInOneFile)
                1);
 }
 
-// Missing names, broken links and loops are skipped without a word as ever,
-// and a run of nothing else lists the working directory through its copy.
+// Missing names, broken links and loops are skipped as ever, for standard
+// output and the status, each told as missing, and a run of nothing else
+// lists the working directory through its copy.
 TEST(Refusals, NamesThatAreNotThereAreSkippedAsBefore)
 {
     ScratchDirectory dir;
     make_small_tree(dir);
     const std::string everything = a_line + b_line + c_line + z_line;
+    const std::string absent = ": No such file or directory\n";
     expect_run(run_in_directory(dir.path, {"missing.txt", "dangling", "A.TXT", "loop", "NO\\SUCH.TXT", "*.X"}),
-               a_line, 0);
-    expect_run(run_in_directory(dir.path, {"missing.txt", "dangling", "loop", "A.TXT\\X"}), everything, 1);
+               a_line, 0,
+               "xfertime: missing.txt" + absent + "xfertime: dangling" + absent + "xfertime: loop" + absent +
+                   "xfertime: NO\\SUCH.TXT" + absent + "xfertime: *.X" + absent);
+    expect_run(run_in_directory(dir.path, {"missing.txt", "dangling", "loop", "A.TXT\\X"}), everything, 1,
+               "xfertime: missing.txt" + absent + "xfertime: dangling" + absent + "xfertime: loop" + absent +
+                   "xfertime: A.TXT\\X" + absent);
     // A pattern over a directory that is not there, or is a file.
     expect_run(run_in_directory(dir.path, {"-s", "gone\\*.*", "A.TXT\\*.*", "Z.DAT"}), z_line + totals(1, 128, 2),
-               0);
+               0, "xfertime: gone\\*.*" + absent + "xfertime: A.TXT\\*.*" + absent);
 }
 
 TEST(Refusals, CopyThatCannotStartIsReported)
@@ -193,6 +199,7 @@ TEST(Refusals, CopyThatCannotStartIsReported)
     ScratchDirectory dir;
     make_small_tree(dir);
     expect_run(run_over_failing_host(dir.path, {eacces, "XFERTIME_FAIL_SPAWN=1"}, {"missing.txt"}), "", 1,
+               "xfertime: missing.txt: No such file or directory\n"
                "xfertime: cannot start " + xfertime_path() + ": Permission denied\n");
 }
 

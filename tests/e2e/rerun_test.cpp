@@ -41,6 +41,7 @@ TEST(Rerun, OutcomeOfARunThatListsNothing)
         std::vector<std::string> arguments;
         const char* out;
         int status;
+        const char* err = "";
     } rows[] = {
         {"EmptyDirectoryCopyFindsNothingEither", {}, {}, {}, "xfertime: File(s) not found.\n", 1},
         {"RecurseAloneSaysSoAtOnce", {}, two_files, {"-recurse"}, "xfertime: File(s) not found.\n", 0},
@@ -68,13 +69,14 @@ TEST(Rerun, OutcomeOfARunThatListsNothing)
          {{"SUB", 128, july_2000}},
          {"sub"},
          "SUB               128   7-04-00  12:15p     0 minutes,  2 seconds.\n",
-         1},
+         1,
+         "xfertime: sub: Is a directory\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchDirectory dir;
         make_tree(dir, row.directories, row.files);
-        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status, row.err);
     }
 }
 
@@ -83,15 +85,19 @@ TEST(Rerun, NamesHoldingShellSyntaxRunNothingButTheProgram)
     static const struct {
         const char* name;
         const char* directory;
+        // What the first run tells of the name typed; a pattern's match that
+        // is a directory is passed over without a word.
+        const char* typed_err;
     } rows[] = {
-        {"Semicolon", "x;touch pwned"},
-        {"CommandSubstitution", "$(touch pwned)"},
-        {"AndList", "x&&touch pwned"},
-        {"Backquotes", "`touch pwned`"},
-        {"SingleQuotes", "';touch pwned;'"},
-        {"DoubleQuotes", "\";touch pwned;\""},
-        {"Redirection", ">pwned"},
-        {"Pipe", "x|tee pwned"},
+        {"Semicolon", "x;touch pwned", "xfertime: x;touch pwned: Is a directory\n"},
+        {"CommandSubstitution", "$(touch pwned)", "xfertime: $(touch pwned): Is a directory\n"},
+        {"AndList", "x&&touch pwned", "xfertime: x&&touch pwned: Is a directory\n"},
+        {"Backquotes", "`touch pwned`", "xfertime: `touch pwned`: Is a directory\n"},
+        {"SingleQuotes", "';touch pwned;'", "xfertime: ';touch pwned;': Is a directory\n"},
+        // Typed, the quotes go: the name without them is not there.
+        {"DoubleQuotes", "\";touch pwned;\"", "xfertime: ;touch pwned;: No such file or directory\n"},
+        {"Redirection", ">pwned", "xfertime: >pwned: Is a directory\n"},
+        {"Pipe", "x|tee pwned", "xfertime: x|tee pwned: Is a directory\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -101,7 +107,7 @@ TEST(Rerun, NamesHoldingShellSyntaxRunNothingButTheProgram)
         // line from the search; the second run types it.
         for (const std::string& argument : {std::string("*"), std::string(row.directory)}) {
             SCOPED_TRACE(argument);
-            expect_run(run_in_directory(dir.path, {argument}), a_line, 1);
+            expect_run(run_in_directory(dir.path, {argument}), a_line, 1, argument == "*" ? "" : row.typed_err);
             EXPECT_FALSE(std::filesystem::exists(dir.path + "/pwned"));
         }
     }
@@ -130,7 +136,8 @@ TEST(Rerun, CommandLineOfMoreThan121CharactersIsNotRun)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string missing_name(row.length - fixed, 'm');
-        expect_run(run_in_directory(dir.path, {"-s", missing_name}), row.out, 1);
+        expect_run(run_in_directory(dir.path, {"-s", missing_name}), row.out, 1,
+                   "xfertime: " + missing_name + ": No such file or directory\n");
     }
 }
 

@@ -57,7 +57,7 @@ TEST(SlowHost, BatchesOnManyThreadsPrintWhatAFastHostPrints)
         const RunResult expected = run_program(fast);
         ASSERT_EQ(expected.status, 0);
         ASSERT_FALSE(expected.out.empty());
-        expect_run(run_program(slow), expected.out, 0);
+        expect_run(run_program(slow), expected.out, 0, expected.err);
     }
 }
 

@@ -50,6 +50,7 @@ struct WindowRow {
     const char* name;
     std::vector<std::string> arguments;
     int status;
+    std::string err = std::string();
 };
 
 TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
@@ -63,7 +64,9 @@ TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
 
     const WindowRow rows[] = {
         {"expanded pattern", {"-s", "*.*"}, 0},
-        {"typed names, some in another case, some missing", typed, 0},
+        {"typed names, some in another case, some missing", typed, 0,
+         "xfertime: missing.txt: No such file or directory\nxfertime: SUB.DIR: Is a directory\n"
+         "xfertime: f9999.txt: No such file or directory\n"},
     };
     for (const WindowRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -80,8 +83,9 @@ TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
         paged.close_input = true;
         const RunResult by_pages = run_program(paged);
 
-        expect_run(all_at_once, without_prompts(by_pages.out), row.status);
+        expect_run(all_at_once, without_prompts(by_pages.out), row.status, row.err);
         EXPECT_EQ(by_pages.status, row.status);
+        EXPECT_EQ(by_pages.err, row.err);
         EXPECT_NE(by_pages.out.find(prompt), std::string::npos);
     }
     // Spot checks against hand-made lines: the first file, and one in summer time.

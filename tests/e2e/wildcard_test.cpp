@@ -115,18 +115,22 @@ TEST(Wildcards, QuotedPatternIsNotExpanded)
         std::vector<std::string> arguments;
         const char* out;
         int status;
+        const char* err;
     } rows[] = {
-        // Expanded, the pattern would have listed A.TXT; as plain text it names nothing.
-        {"AloneInARerunFindsNothing", {"\"*.*\"", "-recurse"}, "xfertime: File(s) not found.\n", 0},
-        {"QuotedNameLosesItsQuotes", {"\"A.TXT\""}, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 0},
+        // Expanded, the pattern would have listed A.TXT; as plain text it names
+        // nothing, which the copy does not tell.
+        {"AloneInARerunFindsNothing", {"\"*.*\"", "-recurse"}, "xfertime: File(s) not found.\n", 0, ""},
+        {"QuotedNameLosesItsQuotes", {"\"A.TXT\""}, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 0,
+         ""},
         {"BesideAFileListsItOnce",
          {"\"*.*\"", "A.TXT"},
          "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n",
-         0},
+         0,
+         "xfertime: *.*: No such file or directory\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status, row.err);
     }
 }
 
@@ -185,7 +189,8 @@ TEST(Wildcards, WildcardInADirectoryComponentMatchesNothing)
     const std::string x_line = "X        C      12800  10-31-99  11:59p     2 minutes, 21 seconds.\n";
     for (const char* pattern : {"S*\\*.*", "s?b/*.c", "*\\a.c"}) {
         SCOPED_TRACE(pattern);
-        expect_run(run_in_directory(dir.path, {pattern, "x.c"}), x_line, 0);
+        expect_run(run_in_directory(dir.path, {pattern, "x.c"}), x_line, 0,
+                   std::string("xfertime: ") + pattern + ": No such file or directory\n");
     }
 }
 
