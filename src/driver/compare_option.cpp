@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr int32_t slowest_speed = 50;
-constexpr int32_t fastest_speed = 16000000;
 constexpr size_t most_speeds = 5;
 
 } // namespace
@@ -12,20 +10,16 @@ constexpr size_t most_speeds = 5;
 bool read_compared_speeds(const std::string& value, std::vector<int32_t>& speeds)
 {
     std::vector<int32_t> read;
-    size_t at = 0;
+    size_t start = 0;
     while (true) {
-        const size_t first = at;
-        int64_t speed = 0;
-        while (at < value.size() && value[at] >= '0' && value[at] <= '9' && speed <= fastest_speed)
-            speed = speed * 10 + (value[at++] - '0');
-        if (at == first || speed < slowest_speed || speed > fastest_speed || read.size() == most_speeds)
+        const size_t comma = value.find(',', start);
+        int baud = 0;
+        if (read.size() == most_speeds || !read_baud(value.substr(start, comma - start), baud))
             return false;
-        read.push_back(static_cast<int32_t>(speed));
-        if (at == value.size())
+        read.push_back(baud);
+        if (comma == std::string::npos)
             break;
-        if (value[at] != ',')
-            return false;
-        ++at;
+        start = comma + 1;
     }
     speeds = read;
     return true;

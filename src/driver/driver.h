@@ -40,9 +40,9 @@ bool read_round_trip(const std::string& value, int64_t& microseconds);
 // 1 or 2, in any case ("8N1", "7e1"). False for anything else, leaving `framing`.
 bool read_framing(const std::string& value, LineFraming& framing);
 
-// The value of "--compare=": one to five speeds of 50 to 16000000 baud, whole
-// numbers separated by commas ("2400,115200"). False for anything else,
-// leaving `speeds`.
+// The value of "--compare=": one to five speeds as "--baud=" reads each,
+// separated by commas ("2400,115200"). False for anything else, leaving
+// `speeds`.
 bool read_compared_speeds(const std::string& value, std::vector<int32_t>& speeds);
 
 // A line option whose value is malformed is refused; the version, usage and

@@ -103,7 +103,7 @@ std::vector<ProtocolChoice> every_protocol()
 }
 
 // Each row holds what that protocol's own run prints as its total, at the
-// run's speed and at each speed compared, over a listing and a size table,
+// run's speed and at each speed compared (one of them given by --baud), over a listing and a size table,
 // under the fixed model and the line model; and every protocol has a row.
 TEST(Compare, EachRowIsTheTotalThatProtocolsOwnRunPrints)
 {
@@ -121,7 +121,7 @@ TEST(Compare, EachRowIsTheTotalThatProtocolsOwnRunPrints)
         single.push_back("--compare");
         const auto single_rows = rows_of(run_in_directory(dir.path, single).out);
         std::vector<std::string> multi = run;
-        multi.push_back("--compare=300,2400,115200");
+        multi.push_back("--compare=300,2400,7200,115200");
         const auto multi_rows = rows_of(run_in_directory(dir.path, multi).out);
         ASSERT_EQ(single_rows.size(), protocols.size());
         ASSERT_EQ(multi_rows.size(), protocols.size());
@@ -137,7 +137,7 @@ TEST(Compare, EachRowIsTheTotalThatProtocolsOwnRunPrints)
             };
             EXPECT_EQ(seconds_of(named(single_rows)), own_total(dir.path, run, protocol.word));
             std::istringstream columns(named(multi_rows));
-            for (const char* speed : {"-300", "-2400", "-115200"}) {
+            for (const char* speed : {"-300", "-2400", "--baud=7200", "-115200"}) {
                 std::string column;
                 columns >> column;
                 std::vector<std::string> at_speed = run;
