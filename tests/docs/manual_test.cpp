@@ -193,6 +193,57 @@ std::vector<Example> manual_examples()
     return examples;
 }
 
+// Runs each example in `directory`: its standard output as shown, nothing on
+// standard error.
+void expect_examples(const std::vector<Example>& examples, const std::string& directory)
+{
+    for (const Example& example : examples) {
+        std::ostringstream name;
+        for (const std::string& argument : example.arguments)
+            name << ' ' << argument;
+        SCOPED_TRACE("xfertime" + name.str());
+        const RunResult run = run_in_directory(directory, example.arguments);
+        EXPECT_EQ(run.out, example.output);
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(run.timed_out);
+    }
+}
+
+// Every "    $ xfertime ..." line of the README, with the indented lines that
+// follow it up to a blank line.
+std::vector<Example> readme_examples()
+{
+    std::ifstream readme(XFERTIME_README);
+    EXPECT_TRUE(readme.good()) << "cannot read " XFERTIME_README;
+    std::vector<Example> examples;
+    bool in_example = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("    $ xfertime", 0) == 0) {
+            std::vector<std::string> words = shell_words(line.substr(6));
+            examples.push_back({{words.begin() + 1, words.end()}, ""});
+            in_example = true;
+        } else if (in_example && line.rfind("    ", 0) == 0) {
+            examples.back().output += line.substr(4) + "\n";
+        } else {
+            in_example = false;
+        }
+    }
+    return examples;
+}
+
+TEST(Readme, ExamplesShowTheProgramsRealOutput)
+{
+    const std::vector<Example> examples = readme_examples();
+    ASSERT_GE(examples.size(), 3u);
+    // The directory the README's Usage section describes.
+    ScratchDirectory dir;
+    make_file(dir.path + "/readme.txt", 1234, utc_time(1986, 3, 5, 14, 7));
+    make_file(dir.path + "/xfer.com", 48213, utc_time(1992, 11, 20, 9, 15));
+    make_file(dir.path + "/archive.zip", 360000, utc_time(2026, 12, 29, 23, 40));
+    make_directory(dir.path + "/old");
+    expect_examples(examples, dir.path);
+}
+
 TEST(ManualPage, ExamplesShowTheProgramsRealOutput)
 {
     const std::vector<Example> examples = manual_examples();
@@ -205,16 +256,7 @@ TEST(ManualPage, ExamplesShowTheProgramsRealOutput)
     make_directory(dir.path + "/OLD.TXT");
     make_directory(dir.path + "/src");
     make_file(dir.path + "/src/main.c", 3000, utc_time(2024, 1, 15, 9, 5));
-    for (const Example& example : examples) {
-        std::ostringstream name;
-        for (const std::string& argument : example.arguments)
-            name << ' ' << argument;
-        SCOPED_TRACE("xfertime" + name.str());
-        const RunResult run = run_in_directory(dir.path, example.arguments);
-        EXPECT_EQ(run.out, example.output);
-        EXPECT_EQ(run.err, "");
-        EXPECT_FALSE(run.timed_out);
-    }
+    expect_examples(examples, dir.path);
 }
 
 } // namespace
