@@ -95,7 +95,7 @@ _xfertime()
     # after their '=' and have no '/' spelling.
     local -a options=(-x -r -t -y -k -z -x1k -300 -1200 -2400 -4800 -9600 -19200
         -38400 -57600 -115200 -230400 -460800 -921600
-        --baud= -s -p -size -h -v --help --version --rtt= --frame= --compare=)
+        --baud= -s -p -size -h -v --help --version --rtt= --frame= --packet= --window= --prefixing= --compare=)
 
     local i size_mode=
     for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do

@@ -86,6 +86,9 @@ function __xfertime_option_words
         -size\t'read the words as byte counts, by their leading digits (16M is 16)' \
         --rtt=\t'estimate from the line: its round trip in ms, 0 to 60000' \
         --frame=\t'estimate from the line: its framing, 8N1 (default), 7E1...' \
+        --packet=\t'Kermit: the longest packet the receiver takes, 20 to 9024' \
+        --window=\t'Kermit: packets sent ahead, 1 to 31 (1 waits for each)' \
+        --prefixing=\t'Kermit: control prefixing, all (default), cautious, minimal' \
         --compare=\t"end with every protocol's total, at SPEEDS or the run's" \
         -v\t'print the version banner (also --version)' \
         --version\t'print the version banner' \

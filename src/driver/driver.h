@@ -15,8 +15,9 @@
 
 struct RunSettings {
     // The protocol and the line every estimate of the run is for. The speed
-    // words and "--baud=N" set its speed; the line options, "--rtt=MS" and
-    // "--frame=DPS", switch it to the line model.
+    // words and "--baud=N" set its speed; the line options, "--rtt=MS",
+    // "--frame=DPS" and Kermit's "--packet=N", "--window=N" and
+    // "--prefixing=SET", switch it to the line model.
     Transfer transfer;
     bool summary = false;
     bool pause = false;
@@ -39,6 +40,14 @@ bool read_round_trip(const std::string& value, int64_t& microseconds);
 // The value of "--frame=": data bits 7 or 8, parity N, E, O, M or S, stop bits
 // 1 or 2, in any case ("8N1", "7e1"). False for anything else, leaving `framing`.
 bool read_framing(const std::string& value, LineFraming& framing);
+
+// A whole number from `lowest` to `highest`, digits only (leading zeros
+// allowed). False for anything else, leaving `number`.
+bool read_whole_number(const std::string& value, int64_t lowest, int64_t highest, int& number);
+
+// The value of "--prefixing=": all, cautious or minimal, in any case. False for
+// anything else, leaving `prefixing`.
+bool read_prefixing(const std::string& value, KermitPrefixing& prefixing);
 
 // The value of "--compare=": one to five speeds as "--baud=" reads each,
 // separated by commas ("2400,115200"). False for anything else, leaving
@@ -70,10 +79,11 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings);
 // applied from the last argument to the first, so that, of the options that
 // set the same field, the leftmost wins (of protocols, speeds and each line
 // option alike). The result is refused, with the message for the leftmost
-// problem, when a line option is malformed or chooses 7 data bits for a
-// protocol that runs over 8 only (the protocol the pass chose); otherwise it is
-// the version, usage or help option nearest the end, or applied. The caller
-// acts on no option of a refused run, -h and -v included.
+// problem, when a line option is malformed, chooses 7 data bits for a protocol
+// that runs over 8 only, or is one of Kermit's with another protocol (the
+// protocol the pass chose); otherwise it is the version, usage or help option
+// nearest the end, or applied. The caller acts on no option of a refused run,
+// -h and -v included.
 OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settings);
 
 // Every option word as the manual page writes it, a word that takes a value

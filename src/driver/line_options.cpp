@@ -2,6 +2,7 @@
 // refuse them.
 #include "driver/driver.h"
 #include "driver/line_options.h"
+#include "dos/dos.h"
 #include "text/control_bytes.h"
 
 #include <iterator>
@@ -38,22 +39,44 @@ std::string line_option_value(const std::string& argument)
     return equals == std::string::npos ? std::string() : argument.substr(equals + 1);
 }
 
-bool read_baud(const std::string& value, int& baud)
+bool read_whole_number(const std::string& value, int64_t lowest, int64_t highest, int& number)
 {
     if (value.empty())
         return false;
-    int64_t number = 0;
+    int64_t read = 0;
     for (const char c : value) {
         if (c < '0' || c > '9')
             return false;
-        number = number * 10 + (c - '0');
-        if (number > fastest_baud)
+        read = read * 10 + (c - '0');
+        if (read > highest)
             return false;
     }
-    if (number < slowest_baud)
+    if (read < lowest)
         return false;
-    baud = static_cast<int>(number);
+    number = static_cast<int>(read);
     return true;
+}
+
+bool read_baud(const std::string& value, int& baud)
+{
+    return read_whole_number(value, slowest_baud, fastest_baud, baud);
+}
+
+bool read_prefixing(const std::string& value, KermitPrefixing& prefixing)
+{
+    static constexpr struct {
+        std::string_view name;
+        KermitPrefixing prefixing;
+    } sets[] = {{"all", KermitPrefixing::all},
+                {"cautious", KermitPrefixing::cautious},
+                {"minimal", KermitPrefixing::minimal}};
+    for (const auto& set : sets) {
+        if (same_without_case(value, set.name)) {
+            prefixing = set.prefixing;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool read_round_trip(const std::string& value, int64_t& microseconds)
@@ -125,6 +148,17 @@ std::string malformed_value_message(const OptionWord& word, const std::string& a
     std::string message = shown_text(argument);
     message.append(": expected ").append(word.text).append("=").append(word.value_name);
     return message.append(", ").append(word.value_rule);
+}
+
+std::string kermit_only_message(const OptionWord& word, const std::string& argument)
+{
+    std::string_view what = "prefixing";
+    if (word.meaning == OptionMeaning::packet_length)
+        what = "a packet length";
+    else if (word.meaning == OptionMeaning::window)
+        what = "a window";
+    return shown_text(argument) + ": only Kermit (" + std::string(protocol_word_of(Protocol::kermit)) + ") takes " +
+           std::string(what);
 }
 
 std::string seven_data_bits_message(const std::string& argument)

@@ -110,6 +110,12 @@ size_t append_list(std::string& help, size_t first)
     return end;
 }
 
+bool is_kermit_option(const OptionWord& word)
+{
+    return word.meaning == OptionMeaning::packet_length || word.meaning == OptionMeaning::window ||
+           word.meaning == OptionMeaning::prefixing;
+}
+
 } // namespace
 
 std::string help_summary()
@@ -187,6 +193,22 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
             return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
         line.model = EstimateModel::line;
         break;
+    case OptionMeaning::packet_length:
+        if (!read_whole_number(line_option_value(argument), 20, 9024, settings.transfer.kermit.packet_length))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        line.model = EstimateModel::line;
+        break;
+    case OptionMeaning::window:
+        if (!read_whole_number(line_option_value(argument), 1, 31, settings.transfer.kermit.window))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        line.model = EstimateModel::line;
+        break;
+    case OptionMeaning::prefixing:
+        if (!read_prefixing(line_option_value(argument), settings.transfer.kermit.prefixing))
+            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+        settings.transfer.kermit.prefixing_given = true;
+        line.model = EstimateModel::line;
+        break;
     case OptionMeaning::compare:
         // Alone, without an '=', it compares at the run's own speed.
         if (argument.find('=') == std::string::npos)
@@ -206,6 +228,7 @@ OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settin
     size_t refused = 0;
     std::string problem;
     size_t seven_data_bits = 0;
+    size_t kermit_option = 0;
     for (size_t i = arguments.size(); i-- > 1;) {
         std::string& text = arguments[i].text;
         if (slash_starts_option(text))
@@ -225,14 +248,25 @@ OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settin
         case OptionOutcome::applied:
             if (result.word->meaning == OptionMeaning::framing && settings.transfer.line.framing.data_bits == 7)
                 seven_data_bits = i;
+            if (is_kermit_option(*result.word))
+                kermit_option = i;
             break;
         case OptionOutcome::ignored:
             break;
         }
     }
-    if (seven_data_bits != 0 && !protocol_row(settings.transfer.protocol).carries_seven_data_bits &&
-        (refused == 0 || seven_data_bits < refused))
-        return {OptionOutcome::refused, nullptr, seven_data_bits_message(arguments[seven_data_bits].text)};
+    // Of the problems, the leftmost is told: a refused value, a 7-bit framing
+    // the protocol cannot carry, a Kermit option with another protocol.
+    const Protocol protocol = settings.transfer.protocol;
+    if (seven_data_bits != 0 && !protocol_row(protocol).carries_seven_data_bits &&
+        (refused == 0 || seven_data_bits < refused)) {
+        refused = seven_data_bits;
+        problem = seven_data_bits_message(arguments[seven_data_bits].text);
+    }
+    if (kermit_option != 0 && protocol != Protocol::kermit && (refused == 0 || kermit_option < refused)) {
+        refused = kermit_option;
+        problem = kermit_only_message(*find_option_word(arguments[kermit_option].text), arguments[kermit_option].text);
+    }
     if (refused != 0)
         return {OptionOutcome::refused, nullptr, problem};
     return {ending, nullptr};

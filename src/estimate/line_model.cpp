@@ -1,7 +1,8 @@
 // Counts what each protocol puts on the wire, as the programs it is measured
 // against send it: lrzsz's sx/rx (Xmodem, 128-byte blocks with a CRC), sx -k/rx
 // -c (Xmodem-1K), sb -k/rb (Ymodem, 1024-byte blocks) and sz/rz (Zmodem) with
-// their defaults, and G-Kermit with its defaults (long packets, streaming). Every count saturates at INT64_MAX, so a sum that has reached it
+// their defaults, G-Kermit with its defaults (long packets, streaming) and, for
+// a packet length, window or prefixing given, C-Kermit sending them. Every count saturates at INT64_MAX, so a sum that has reached it
 // stays there.
 #include "estimate/line_model.h"
 #include "estimate/exact_division.h"
@@ -26,11 +27,13 @@ int64_t blocks_of(int64_t size, int64_t block)
 }
 
 // Characters that follow one another in time, answers included, and the
-// exchanges whose answer the sender waits for.
+// exchanges whose answer the sender waits for; and what waiting is not a whole
+// round trip per exchange.
 struct WireCount {
     int64_t characters;
     int64_t waits;
     int64_t start_up_microseconds;
+    int64_t waited_microseconds = 0;
 };
 
 // A 128-byte block with its CRC: SOH, number, its complement, data, two bytes.
@@ -121,38 +124,94 @@ WireCount zmodem_count(int64_t size)
 }
 
 // Kermit sends each byte as a printable character. Taking the data as random
-// bytes, of every 256 on an 8-bit line 66 are control characters and 4 are the
-// prefix characters themselves ('#', '~', with and without the eighth bit),
-// each sent with a '#' or '~' in front; over 7 data bits the 128 with the
-// eighth bit set take an '&' in front as well and the '&' itself is prefixed.
-int64_t kermit_encoded(int64_t size, int data_bits)
+// bytes, of every 256 on an 8-bit line the control characters of the set (66
+// of them prefixing all, 32 cautious, 12 minimal, as C-Kermit's "show control"
+// lists them) and the 4 prefix characters themselves ('#', '~', with and
+// without the eighth bit) are each sent with a '#' or '~' in front; over 7 data
+// bits the 128 with the eighth bit set take an '&' in front as well and the
+// '&' itself is prefixed.
+int64_t kermit_encoded(int64_t size, int data_bits, KermitPrefixing prefixing)
 {
-    const int64_t prefixes_per_256 = data_bits == 7 ? 128 + 66 + 6 : 66 + 4;
+    int64_t controls = 66;
+    if (prefixing == KermitPrefixing::cautious)
+        controls = 32;
+    else if (prefixing == KermitPrefixing::minimal)
+        controls = 12;
+    const int64_t prefixes_per_256 = data_bits == 7 ? 128 + controls + 6 : controls + 4;
     const ExactQuotient prefixes = divide_product(size, prefixes_per_256, 256);
     return saturating_add(size, prefixes.quotient + (prefixes.remainder != 0 ? 1 : 0));
 }
 
-// Data packets carry up to 9,000 encoded characters each behind 11 of framing
-// (mark, length, sequence, type, two bytes of long length, header check, a
-// three-character check, end of line) and stream without answers. The send
-// init, file name (taken as 12 characters), attributes, end of file and end of
-// batch packets and their answers come to 151 characters and five waits.
-WireCount kermit_count(int64_t size, int data_bits)
+// The encoded characters of data a packet carries and the characters around
+// them. A long packet: mark, length, sequence, type, two bytes of long length,
+// header check, a three-character check, end of line (11). A short one, up to
+// 94: the same without the long length and its check (8). A receiver that takes
+// N characters gets N - 3 in long packets, N - 2 in short ones (at most 90).
+struct KermitPacket {
+    int64_t data;
+    int64_t framing;
+};
+
+KermitPacket kermit_packet(int packet_length)
 {
-    const int64_t encoded = kermit_encoded(size, data_bits);
-    const int64_t framing = saturating_product(blocks_of(encoded, 9000), 11);
-    return {saturating_add(saturating_add(encoded, framing), 151), 5, 1000000};
+    if (packet_length == 0)
+        return {9000, 11};
+    if (packet_length <= 94)
+        return {packet_length - 2 < 90 ? packet_length - 2 : 90, 8};
+    return {packet_length - 3, 11};
 }
 
-WireCount wire_count(int64_t size, Protocol protocol, const LineFraming& framing)
+// The answer to each data packet: mark, length, sequence, 'Y', check, end of line.
+constexpr int64_t kermit_ack = 8;
+
+// What the sender waits, beyond the packets' own time, for the answer to a
+// packet of `characters` with `window` slots: sending a window of packets takes
+// window x its time, and the first one's answer is back after its time, the
+// answer's and the round trip; what is left over is spread over the window.
+// One slot waits for the answer and the round trip after every packet.
+int64_t kermit_packet_wait(int64_t characters, const SerialLine& line, int window)
 {
-    switch (protocol) {
+    const int64_t bits = bits_per_character(line.framing);
+    const int64_t packet_bits = characters * bits;
+    const int64_t over = (packet_bits + kermit_ack * bits - window * packet_bits) * 1000000 +
+                         line.round_trip_microseconds * line.baud;
+    return over <= 0 ? 0 : over / (int64_t{window} * line.baud);
+}
+
+// Data packets of the encoded characters behind their framing; with a window,
+// each answered, the answers coming back while the next packets go, and waited
+// for as the window allows; without one they stream.
+// The send init, file name (taken as 12 characters), attributes, end of file
+// and end of batch packets and their answers come to 151 characters and five
+// waits.
+WireCount kermit_count(int64_t size, const SerialLine& line, const KermitPackets& kermit)
+{
+    const int64_t encoded = kermit_encoded(size, line.framing.data_bits, kermit.prefixing);
+    const KermitPacket packet = kermit_packet(kermit.packet_length);
+    const int64_t packets = blocks_of(encoded, packet.data);
+    const int64_t framing = saturating_product(packets, packet.framing);
+    WireCount count{saturating_add(saturating_add(encoded, framing), 151), 5, 1000000, 0};
+    if (kermit.window == 0)
+        return count;
+    const int64_t last = encoded % packet.data;
+    const int64_t full = last == 0 ? packets : packets - 1;
+    count.waited_microseconds =
+        saturating_product(full, kermit_packet_wait(packet.data + packet.framing, line, kermit.window));
+    if (last != 0)
+        count.waited_microseconds = saturating_add(
+            count.waited_microseconds, kermit_packet_wait(last + packet.framing, line, kermit.window));
+    return count;
+}
+
+WireCount wire_count(int64_t size, const Transfer& transfer)
+{
+    switch (transfer.protocol) {
     case Protocol::telink:
         return telink_count(size);
     case Protocol::ymodem:
         return ymodem_count(size);
     case Protocol::kermit:
-        return kermit_count(size, framing.data_bits);
+        return kermit_count(size, transfer.line, transfer.kermit);
     case Protocol::zmodem:
         return zmodem_count(size);
     case Protocol::xmodem_1k:
@@ -174,10 +233,11 @@ int bits_per_character(const LineFraming& framing)
 int64_t line_transfer_microseconds(int64_t size, const Transfer& transfer)
 {
     const SerialLine& line = transfer.line;
-    const WireCount count = wire_count(size, transfer.protocol, line.framing);
+    const WireCount count = wire_count(size, transfer);
     const int64_t bits = saturating_product(count.characters, bits_per_character(line.framing));
     const int64_t on_the_wire = scaled(bits, 1000000, line.baud);
-    const int64_t waiting = saturating_product(count.waits, line.round_trip_microseconds);
+    const int64_t waiting =
+        saturating_add(saturating_product(count.waits, line.round_trip_microseconds), count.waited_microseconds);
     return saturating_add(saturating_add(on_the_wire, waiting), count.start_up_microseconds);
 }
 

@@ -27,10 +27,31 @@ struct SerialLine {
     int64_t round_trip_microseconds = 0;
 };
 
-// What every estimate of a run is for: the protocol and the line it runs over.
+// Which control characters Kermit sends behind a prefix, as C-Kermit's "set
+// prefixing" names its sets: every one (66 of the 256 byte values), its
+// cautious default (32) or its smallest set (12).
+enum class KermitPrefixing : unsigned char { all, cautious, minimal };
+
+// How Kermit's data packets go. Each is what the run was given; left unset,
+// the packets carry 9,000 characters of data each, stream without answers and
+// prefix every control character.
+struct KermitPackets {
+    // The longest packet the receiver takes, 20 to 9024 characters, as C-Kermit's
+    // "set receive packet-length" means it; 0 when not given.
+    int packet_length = 0;
+    // Packets sent before the sender waits for the first one's answer, 1 to 31
+    // (1 waits for every answer); 0 when not given: the sender streams.
+    int window = 0;
+    KermitPrefixing prefixing = KermitPrefixing::all;
+    bool prefixing_given = false;
+};
+
+// What every estimate of a run is for: the protocol, the line it runs over and,
+// read by Kermit alone, how Kermit's packets go.
 struct Transfer {
     Protocol protocol = Protocol::xmodem;
     SerialLine line;
+    KermitPackets kermit;
 };
 
 // The transfer of a run without line options: the fixed model at `baud`.
@@ -48,10 +69,11 @@ int bits_per_character(const LineFraming& framing);
 // Microseconds to send `size` bytes (zero or more) as one transfer with its own
 // start and end: the characters on the wire in sequence, times their bits over
 // the speed, truncated once to a microsecond; plus the round trip for each
-// exchange that waits for an answer; plus the protocol's start-up. Integer
-// arithmetic only, the same on every build. Exact for every size below 2^44
-// bytes at any speed, framing and round trip up to 60 s; past that a sum may
-// reach INT64_MAX, where it stays. A protocol is costed over 7 data bits only
+// exchange that waits for an answer, or what a Kermit window leaves to wait
+// for each packet, truncated to a microsecond; plus the protocol's start-up.
+// Integer arithmetic only, the same on every build. Exact for every size below
+// 2^44 bytes at any speed, framing and round trip up to 60 s (below 2^36 bytes
+// for Kermit with a window); past that a sum may reach INT64_MAX, where it stays. A protocol is costed over 7 data bits only
 // when its row carries them; the caller keeps the others to 8.
 int64_t line_transfer_microseconds(int64_t size, const Transfer& transfer);
 

@@ -94,7 +94,7 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
         text += " baud";
         if (comparison.asked.line.model == EstimateModel::line) {
             text += " (";
-            append_line_label(text, comparison.asked.line, LabelSpeed::left_out);
+            append_line_label(text, comparison.asked, LabelSpeed::left_out);
             text += ")";
         }
         for (const int32_t speed : comparison.speeds)
@@ -105,7 +105,7 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
         }
     } else {
         text += " (";
-        append_line_label(text, comparison.asked.line, LabelSpeed::shown);
+        append_line_label(text, comparison.asked, LabelSpeed::shown);
         text += ")";
     }
     text += ":\n";

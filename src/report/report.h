@@ -51,8 +51,9 @@ enum class LabelSpeed { shown, left_out };
 
 // What the totals' brackets say of the line: "2400 baud"; under the line
 // model "115200 baud, 8N1, 16 ms round trip", or "8N1, 16 ms round trip" with
-// the speed left out.
-void append_line_label(std::string& text, const SerialLine& line, LabelSpeed speed);
+// the speed left out, followed by each of Kermit's settings given ("packet
+// 1000, window 5, prefixing cautious").
+void append_line_label(std::string& text, const Transfer& transfer, LabelSpeed speed);
 
 // A total time in the totals' words, minutes carried: "4 minutes, 46
 // seconds." and, past 60 minutes, "1 hours, 1 minutes, 0 seconds.".

@@ -37,6 +37,35 @@ void append_milliseconds(std::string& text, int64_t microseconds)
     append_decimal(text, fraction, 0, digits);
 }
 
+std::string_view prefixing_name(KermitPrefixing prefixing)
+{
+    switch (prefixing) {
+    case KermitPrefixing::cautious:
+        return "cautious";
+    case KermitPrefixing::minimal:
+        return "minimal";
+    case KermitPrefixing::all:
+        break;
+    }
+    return "all";
+}
+
+void append_kermit_settings(std::string& text, const KermitPackets& kermit)
+{
+    if (kermit.packet_length != 0) {
+        text += ", packet ";
+        append_decimal(text, kermit.packet_length);
+    }
+    if (kermit.window != 0) {
+        text += ", window ";
+        append_decimal(text, kermit.window);
+    }
+    if (kermit.prefixing_given) {
+        text += ", prefixing ";
+        text += prefixing_name(kermit.prefixing);
+    }
+}
+
 } // namespace
 
 void carry_minutes(RunTotals& totals)
@@ -54,8 +83,9 @@ void append_count_line(std::string& text, const RunTotals& totals)
     text += " bytes.\n";
 }
 
-void append_line_label(std::string& text, const SerialLine& line, LabelSpeed speed)
+void append_line_label(std::string& text, const Transfer& transfer, LabelSpeed speed)
 {
+    const SerialLine& line = transfer.line;
     std::string_view separator;
     if (speed == LabelSpeed::shown) {
         append_decimal(text, line.baud);
@@ -70,6 +100,7 @@ void append_line_label(std::string& text, const SerialLine& line, LabelSpeed spe
         text += ", ";
         append_milliseconds(text, line.round_trip_microseconds);
         text += " ms round trip";
+        append_kermit_settings(text, transfer.kermit);
     }
 }
 
@@ -94,7 +125,7 @@ void print_totals(RunTotals& totals, const Transfer& transfer, Output& out)
     text += "--- ";
     text += protocol_row(transfer.protocol).name;
     text += " transmit time (";
-    append_line_label(text, transfer.line, LabelSpeed::shown);
+    append_line_label(text, transfer, LabelSpeed::shown);
     text += ") is: ";
     append_total_time(text, totals);
     text += "\n";

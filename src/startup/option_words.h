@@ -24,6 +24,9 @@ enum class OptionMeaning : unsigned char {
     baud_number,
     round_trip,
     framing,
+    packet_length,
+    window,
+    prefixing,
     compare
 };
 
@@ -112,6 +115,12 @@ inline constexpr OptionWord option_word_list[] = {
     value_word("--frame", OptionMeaning::framing, "DPS",
                "data bits 7 or 8, parity N, E, O, M or S, stop bits 1 or 2 (such as 8N1)",
                "estimate from the line: its framing, 8N1 (default), 7E1..."),
+    value_word("--packet", OptionMeaning::packet_length, "N", "a whole number of characters from 20 to 9024",
+               "Kermit: the longest packet the receiver takes, 20 to 9024"),
+    value_word("--window", OptionMeaning::window, "N", "a whole number of slots from 1 to 31",
+               "Kermit: packets sent ahead, 1 to 31 (1 waits for each)"),
+    value_word("--prefixing", OptionMeaning::prefixing, "SET", "all, cautious or minimal",
+               "Kermit: control prefixing, all (default), cautious, minimal"),
     value_word("--compare", OptionMeaning::compare, "SPEEDS",
                "up to five speeds of 50 to 16000000 baud, separated by commas (such as 2400,115200)",
                "end with every protocol's total, at SPEEDS or the run's"),

@@ -375,3 +375,124 @@ TEST(Baud, AnySpeedBesideTheSpeedWords)
 }
 
 } // namespace
+
+namespace {
+
+// FW.BIN and BOOT.TXT by Kermit at 115200 baud with a 16 ms round trip.
+std::vector<std::string> kermit_run(std::vector<std::string> options)
+{
+    options.insert(options.begin(), {"FW.BIN", "BOOT.TXT", "-s", "-115200", "--rtt=16"});
+    return options;
+}
+
+std::string kermit_listing(const std::string& fw, const std::string& boot, const std::string& bracket,
+                           const std::string& total)
+{
+    return "FW       BIN  1000000   3-05-86   2:07p   " + fw + "\nBOOT     TXT    20000   3-05-86   2:07p   " + boot +
+           "\n--- Total of 2 files, 1020000 bytes.\n--- Kermit transmit time (115200 baud, 8N1, 16 ms round trip" +
+           bracket + ") is: " + total + "\n";
+}
+
+// Each time is counted in the comments (a character 86.8 us, an ACK 694 us,
+// 5 waits of 16 ms and 1 s of start-up for each file).
+TEST(KermitOptions, ListingAndTotalsNameThoseGiven)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string out;
+    } rows[] = {
+        // Cautious: FW.BIN 1140625 characters in 1145 packets of 997 (1153371
+        // with framing and control: 100119010 us), each waiting 16694 us: 120.3
+        // -> 120 s. BOOT.TXT 22813 in 23 (23217: 2015364 us) + 23 x 16694:
+        // 3.48 -> 3 s.
+        {"stop-and-wait", {"-k", "--packet=1000", "--window=1", "--prefixing=cautious"},
+         kermit_listing("  2 minutes,  0 seconds.", "  0 minutes,  3 seconds.",
+                        ", packet 1000, window 1, prefixing cautious", "2 minutes, 3 seconds.")},
+        // Five packets (437.5 ms) outlast one, its ACK and the round trip: no
+        // wait. 101.2 -> 101 s and 3.10 -> 3 s.
+        {"a window of 5", {"-k", "--packet=1000", "--window=5", "--prefixing=cautious"},
+         kermit_listing("  1 minutes, 41 seconds.", "  0 minutes,  3 seconds.",
+                        ", packet 1000, window 5, prefixing cautious", "1 minutes, 44 seconds.")},
+        // Packets of 9000 as without options, never waited for: FW.BIN as
+        // streamed, 111.77 -> 112 s; BOOT.TXT 25653 characters: 3.31 -> 3 s.
+        {"a window alone, in the slash form of Kermit", {"/K", "--window=5"},
+         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", ", window 5",
+                        "1 minutes, 55 seconds.")},
+        // All, short packets of 88: FW.BIN 1273438 characters in 14471
+        // packets (1389357: 120603906 us) + 14471 x 16694 = 363.26 -> 363 s;
+        // BOOT.TXT 25469 in 290 (27940: 2425347 us) + 290 x 16694: 8.35 -> 8 s.
+        // The bracket names them in its own order, whatever theirs.
+        {"short packets, the options in any order and case", {"--window=1", "-k", "--PREFIXING=ALL", "--packet=90"},
+         kermit_listing("  6 minutes,  3 seconds.", "  0 minutes,  8 seconds.", ", packet 90, window 1, prefixing all",
+                        "6 minutes, 11 seconds.")},
+        // 9003 - 3 = 9000 and all: the figures of no option, the bracket naming them.
+        {"the options' own defaults", {"-k", "--packet=9003", "--prefixing=all"},
+         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", ", packet 9003, prefixing all",
+                        "1 minutes, 55 seconds.")},
+        {"no option", {"-k"},
+         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", "", "1 minutes, 55 seconds.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDirectory dir;
+        make_firmware_tree(dir);
+        expect_run(run_in_directory(dir.path, kermit_run(row.options)), row.out, 0);
+    }
+}
+
+// A Kermit option alone switches to the line model; in size mode too.
+TEST(KermitOptions, SwitchToTheLineModel)
+{
+    ScratchDirectory dir;
+    // 1 byte at 1200 baud, the default: 2 + 11 + 151 = 164 characters of 10
+    // bits: 1366666 us; one ACK, 66666 us; + 1 s: 2.43 -> 2 s.
+    expect_run(run_in_directory(dir.path, {"-size", "1", "-k", "--window=1"}),
+               "File size        1,   0 minutes,  2 seconds.\n"
+               "--- Total of 1 files, 1 bytes.\n"
+               "--- Kermit transmit time (1200 baud, 8N1, 0 ms round trip, window 1) is: 0 minutes, 2 seconds.\n",
+               0);
+}
+
+const std::string only_kermit = ": only Kermit (-k) takes ";
+const std::string packet_expected = ": expected --packet=N, a whole number of characters from 20 to 9024\n";
+const std::string window_expected = ": expected --window=N, a whole number of slots from 1 to 31\n";
+const std::string prefixing_expected = ": expected --prefixing=SET, all, cautious or minimal\n";
+
+TEST(KermitOptions, BadValuesAndOtherProtocolsEndTheRunWithStatusTwo)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } rows[] = {
+        {{"-k", "--packet=19"}, "xfertime: --packet=19" + packet_expected},
+        {{"-k", "--packet=9025"}, "xfertime: --packet=9025" + packet_expected},
+        {{"-k", "--packet=1e3"}, "xfertime: --packet=1e3" + packet_expected},
+        {{"-k", "--packet"}, "xfertime: --packet" + packet_expected},
+        {{"-k", "--window=0"}, "xfertime: --window=0" + window_expected},
+        {{"-k", "--window=32"}, "xfertime: --window=32" + window_expected},
+        {{"-k", "--window="}, "xfertime: --window=" + window_expected},
+        {{"-k", "--prefixing=none"}, "xfertime: --prefixing=none" + prefixing_expected},
+        {{"-k", "--prefixing=all,cautious"}, "xfertime: --prefixing=all,cautious" + prefixing_expected},
+        {{"-k", "--prefixing=\x1b"}, "xfertime: --prefixing=?" + prefixing_expected},
+        {{"--window=5"}, "xfertime: --window=5" + only_kermit + "a window\n"},
+        {{"-y", "--packet=1000"}, "xfertime: --packet=1000" + only_kermit + "a packet length\n"},
+        {{"--prefixing=cautious", "/Z"}, "xfertime: --prefixing=cautious" + only_kermit + "prefixing\n"},
+        // The leftmost protocol is the run's; the leftmost problem is told.
+        {{"-x1k", "-k", "--window=5", "--packet=1000"}, "xfertime: --window=5" + only_kermit + "a window\n"},
+        {{"--rtt=x", "-x", "--window=5"},
+         "xfertime: --rtt=x: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three "
+         "decimals\n"},
+        {{"-h", "--window=5"}, "xfertime: --window=5" + only_kermit + "a window\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.back());
+        ScratchDirectory dir;
+        make_firmware_tree(dir);
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.begin(), {"FW.BIN", "-s"});
+        expect_run(run_in_directory(dir.path, arguments), "", 2, row.err);
+    }
+}
+
+} // namespace

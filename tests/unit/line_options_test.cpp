@@ -276,3 +276,102 @@ TEST(ApplyOptions, RefusesTheLeftmostProblemOfAnyLineOption)
 }
 
 } // namespace
+
+namespace {
+
+// Kermit's three options: each reads its value and switches to the line model;
+// a value out of its range or not one of the sets is refused and sets nothing.
+TEST(ApplyOption, KermitPacketWindowAndPrefixing)
+{
+    const struct {
+        const char* argument;
+        bool good;
+        int packet_length;
+        int window;
+        KermitPrefixing prefixing;
+        bool prefixing_given;
+    } rows[] = {
+        {"--packet=20", true, 20, 0, KermitPrefixing::all, false},
+        {"--packet=9024", true, 9024, 0, KermitPrefixing::all, false},
+        {"--PACKET=0094", true, 94, 0, KermitPrefixing::all, false},
+        {"--packet=19", false, 0, 0, KermitPrefixing::all, false},
+        {"--packet=9025", false, 0, 0, KermitPrefixing::all, false},
+        {"--packet=", false, 0, 0, KermitPrefixing::all, false},
+        {"--packet=1k", false, 0, 0, KermitPrefixing::all, false},
+        {"--packet=4294968296", false, 0, 0, KermitPrefixing::all, false}, // 2^32 + 1000
+        {"--window=1", true, 0, 1, KermitPrefixing::all, false},
+        {"--window=31", true, 0, 31, KermitPrefixing::all, false},
+        {"--window=0", false, 0, 0, KermitPrefixing::all, false},
+        {"--window=32", false, 0, 0, KermitPrefixing::all, false},
+        {"--window=-1", false, 0, 0, KermitPrefixing::all, false},
+        {"--prefixing=cautious", true, 0, 0, KermitPrefixing::cautious, true},
+        {"--prefixing=MINIMAL", true, 0, 0, KermitPrefixing::minimal, true},
+        {"--prefixing=All", true, 0, 0, KermitPrefixing::all, true},
+        {"--prefixing=none", false, 0, 0, KermitPrefixing::all, false},
+        {"--prefixing=caution", false, 0, 0, KermitPrefixing::all, false},
+        {"--prefixing=", false, 0, 0, KermitPrefixing::all, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argument);
+        RunSettings settings;
+        EXPECT_EQ(apply_option(row.argument, settings).outcome,
+                  row.good ? OptionOutcome::applied : OptionOutcome::refused);
+        const KermitPackets& kermit = settings.transfer.kermit;
+        EXPECT_EQ(kermit.packet_length, row.packet_length);
+        EXPECT_EQ(kermit.window, row.window);
+        EXPECT_EQ(kermit.prefixing, row.prefixing);
+        EXPECT_EQ(kermit.prefixing_given, row.prefixing_given);
+        EXPECT_EQ(settings.transfer.line.model, row.good ? EstimateModel::line : EstimateModel::fixed);
+    }
+}
+
+// A Kermit option with the protocol the pass chose being another is refused;
+// of all the problems the leftmost is told.
+TEST(ApplyOptions, KermitOptionsOnlyWithKermit)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        OptionOutcome outcome;
+        const char* problem;
+    } rows[] = {
+        {{"xfertime", "-k", "--window=5"}, OptionOutcome::applied, ""},
+        {{"xfertime", "--packet=1000", "/K"}, OptionOutcome::applied, ""},
+        {{"xfertime", "--window=5"}, OptionOutcome::refused, "--window=5: only Kermit (-k) takes a window"},
+        {{"xfertime", "-y", "--packet=1000"}, OptionOutcome::refused,
+         "--packet=1000: only Kermit (-k) takes a packet length"},
+        {{"xfertime", "--prefixing=minimal", "-z"}, OptionOutcome::refused,
+         "--prefixing=minimal: only Kermit (-k) takes prefixing"},
+        // The leftmost protocol wins: Ymodem, so the window is refused.
+        {{"xfertime", "-y", "-k", "--window=5"}, OptionOutcome::refused, "--window=5: only Kermit (-k) takes a window"},
+        {{"xfertime", "-x", "--window=5", "--packet=90"}, OptionOutcome::refused,
+         "--window=5: only Kermit (-k) takes a window"},
+        {{"xfertime", "--window=5", "--rtt=x"}, OptionOutcome::refused, "--window=5: only Kermit (-k) takes a window"},
+        {{"xfertime", "--rtt=x", "--window=5"}, OptionOutcome::refused,
+         "--rtt=x: expected --rtt=MS, a round trip of 0 to 60000 milliseconds with at most three decimals"},
+        {{"xfertime", "--frame=7E1", "--window=5"}, OptionOutcome::refused,
+         "--frame=7E1: 7 data bits carry only Kermit (-k); Xmodem, Rxmodem, Telink, Ymodem, Zmodem and Xmodem-1K "
+         "need 8"},
+        {{"xfertime", "--window=5", "--frame=7E1"}, OptionOutcome::refused,
+         "--window=5: only Kermit (-k) takes a window"},
+        {{"xfertime", "-k", "--window=32"}, OptionOutcome::refused,
+         "--window=32: expected --window=N, a whole number of slots from 1 to 31"},
+        {{"xfertime", "-k", "--packet=10"}, OptionOutcome::refused,
+         "--packet=10: expected --packet=N, a whole number of characters from 20 to 9024"},
+        {{"xfertime", "-k", "--prefixing=some"}, OptionOutcome::refused,
+         "--prefixing=some: expected --prefixing=SET, all, cautious or minimal"},
+        // A malformed value is refused whatever the protocol.
+        {{"xfertime", "-x", "--window=99"}, OptionOutcome::refused,
+         "--window=99: expected --window=N, a whole number of slots from 1 to 31"},
+        {{"xfertime", "-v", "--window=5"}, OptionOutcome::refused, "--window=5: only Kermit (-k) takes a window"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments[1] + " " + row.arguments.back());
+        std::vector<Argument> arguments = as_arguments(row.arguments);
+        RunSettings settings;
+        const OptionResult result = apply_options(arguments, settings);
+        EXPECT_EQ(result.outcome, row.outcome);
+        EXPECT_EQ(result.problem, row.problem);
+    }
+}
+
+} // namespace
