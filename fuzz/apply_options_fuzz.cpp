@@ -2,7 +2,7 @@
 // '/' turned into '-' for option words, then every option right to left. The
 // settings must stay within the option table's values, and within the line
 // options' ranges whenever those were not refused, 7 data bits only with a
-// protocol that carries them.
+// protocol that carries them, and Kermit's packets only with Kermit.
 #include "driver/driver.h"
 #include "startup/option_words.h"
 
@@ -47,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((framing.data_bits != 7 && framing.data_bits != 8) || (framing.stop_bits != 1 && framing.stop_bits != 2))
             std::abort();
         if (framing.data_bits == 7 && !protocol_row(settings.transfer.protocol).carries_seven_data_bits)
+            std::abort();
+        const KermitPackets& kermit = settings.transfer.kermit;
+        const bool kermit_set = kermit.packet_length != 0 || kermit.window != 0 || kermit.prefixing_given;
+        if (kermit_set && settings.transfer.protocol != Protocol::kermit)
+            std::abort();
+        if (kermit.packet_length != 0 && (kermit.packet_length < 20 || kermit.packet_length > 9024))
+            std::abort();
+        if (kermit.window < 0 || kermit.window > 31)
+            std::abort();
+        if (kermit_set && line.model != EstimateModel::line)
             std::abort();
     }
     return 0;
