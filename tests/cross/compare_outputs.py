@@ -205,7 +205,7 @@ def make_fixture(root):
             ("case spellings", ["Makefile", "makefile", "MAKEFILE", "readme.txt", "-s"]),
             ("DOS paths", ["SUB\\DEEP.TXT", "C:SUB\\deep.txt", "sub/*.*", "C:\\NOSUCH\\X", "INNER.TXT.", "NOEXT.", "-s"]),
             ("links and a directory", ["link.txt", "broken.txt", "Sub", "README.txt"]),
-            ("options that are none", ["--sum", "-summary", "README.txt", "/s"]),
+            ("options that are none", ["-sum", "-summary", "-", "--", "README.txt", "/s"]),
     ]:
         runs.append((label, names, arguments, "UTC", b""))
     for label, arguments in [("banner", ["-v"]), ("usage", ["-h"]), ("help", ["--help"]), ("usage by ?", ["/?"])]:
