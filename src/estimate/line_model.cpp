@@ -180,17 +180,23 @@ int64_t kermit_packet_wait(int64_t characters, const SerialLine& line, int windo
 
 // Data packets of the encoded characters behind their framing; with a window,
 // each answered, the answers coming back while the next packets go, and waited
-// for as the window allows; without one they stream.
-// The send init, file name (taken as 12 characters), attributes, end of file
-// and end of batch packets and their answers come to 151 characters and five
-// waits.
+// for as the window allows; without one they stream. The send init, file name
+// (taken as 12 characters), attributes, end of file and end of batch packets
+// and their answers, with five waits: as G-Kermit sends them, 151 characters
+// and a start-up of 1 s; as C-Kermit does, the sender whenever a packet length,
+// window or prefixing is given, 193 characters (send init 28 and its answer 28,
+// file name 20 and 20, attributes 57 and 8, the two ends 8 each and their
+// answers) and 1.5 s (it waits 1 s before its first packet and half a second
+// after the last).
 WireCount kermit_count(int64_t size, const SerialLine& line, const KermitPackets& kermit)
 {
     const int64_t encoded = kermit_encoded(size, line.framing.data_bits, kermit.prefixing);
     const KermitPacket packet = kermit_packet(kermit.packet_length);
     const int64_t packets = blocks_of(encoded, packet.data);
     const int64_t framing = saturating_product(packets, packet.framing);
-    WireCount count{saturating_add(saturating_add(encoded, framing), 151), 5, 1000000, 0};
+    const bool c_kermit = kermit.packet_length != 0 || kermit.window != 0 || kermit.prefixing_given;
+    WireCount count{saturating_add(saturating_add(encoded, framing), c_kermit ? 193 : 151), 5,
+                    c_kermit ? 1500000 : 1000000, 0};
     if (kermit.window == 0)
         return count;
     const int64_t last = encoded % packet.data;

@@ -394,7 +394,8 @@ std::string kermit_listing(const std::string& fw, const std::string& boot, const
 }
 
 // Each time is counted in the comments (a character 86.8 us, an ACK 694 us,
-// 5 waits of 16 ms and 1 s of start-up for each file).
+// 5 waits of 16 ms for each file; without a Kermit option 151 characters
+// around the data and 1 s of start-up, with one 193 and 1.5 s).
 TEST(KermitOptions, ListingAndTotalsNameThoseGiven)
 {
     const struct {
@@ -402,34 +403,37 @@ TEST(KermitOptions, ListingAndTotalsNameThoseGiven)
         std::vector<std::string> options;
         std::string out;
     } rows[] = {
-        // Cautious: FW.BIN 1140625 characters in 1145 packets of 997 (1153371
-        // with framing and control: 100119010 us), each waiting 16694 us: 120.3
-        // -> 120 s. BOOT.TXT 22813 in 23 (23217: 2015364 us) + 23 x 16694:
-        // 3.48 -> 3 s.
+        // Cautious: FW.BIN 1140625 characters in 1145 packets of 997 (1153413
+        // with framing and control: 100122656 us), each waiting 16694 us: 120.8
+        // -> 121 s. BOOT.TXT 22813 in 23 (23259: 2019010 us) + 23 x 16694:
+        // 3.98 -> 4 s.
         {"stop-and-wait", {"-k", "--packet=1000", "--window=1", "--prefixing=cautious"},
-         kermit_listing("  2 minutes,  0 seconds.", "  0 minutes,  3 seconds.",
-                        ", packet 1000, window 1, prefixing cautious", "2 minutes, 3 seconds.")},
+         kermit_listing("  2 minutes,  1 seconds.", "  0 minutes,  4 seconds.",
+                        ", packet 1000, window 1, prefixing cautious", "2 minutes, 5 seconds.")},
         // Five packets (437.5 ms) outlast one, its ACK and the round trip: no
-        // wait. 101.2 -> 101 s and 3.10 -> 3 s.
+        // wait. 101.7 -> 102 s and 3.60 -> 4 s.
         {"a window of 5", {"-k", "--packet=1000", "--window=5", "--prefixing=cautious"},
-         kermit_listing("  1 minutes, 41 seconds.", "  0 minutes,  3 seconds.",
-                        ", packet 1000, window 5, prefixing cautious", "1 minutes, 44 seconds.")},
-        // Packets of 9000 as without options, never waited for: FW.BIN as
-        // streamed, 111.77 -> 112 s; BOOT.TXT 25653 characters: 3.31 -> 3 s.
+         kermit_listing("  1 minutes, 42 seconds.", "  0 minutes,  4 seconds.",
+                        ", packet 1000, window 5, prefixing cautious", "1 minutes, 46 seconds.")},
+        // Packets of 9000 as without options, never waited for: FW.BIN 1275193
+        // characters, 112.27 -> 112 s; BOOT.TXT 25695: 3.81 -> 4 s.
         {"a window alone, in the slash form of Kermit", {"/K", "--window=5"},
-         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", ", window 5",
-                        "1 minutes, 55 seconds.")},
+         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  4 seconds.", ", window 5",
+                        "1 minutes, 56 seconds.")},
         // All, short packets of 88: FW.BIN 1273438 characters in 14471
-        // packets (1389357: 120603906 us) + 14471 x 16694 = 363.26 -> 363 s;
-        // BOOT.TXT 25469 in 290 (27940: 2425347 us) + 290 x 16694: 8.35 -> 8 s.
+        // packets (1389399: 120607552 us) + 14471 x 16694 = 363.77 -> 364 s;
+        // BOOT.TXT 25469 in 290 (27982: 2428993 us) + 290 x 16694: 8.85 -> 9 s.
         // The bracket names them in its own order, whatever theirs.
         {"short packets, the options in any order and case", {"--window=1", "-k", "--PREFIXING=ALL", "--packet=90"},
-         kermit_listing("  6 minutes,  3 seconds.", "  0 minutes,  8 seconds.", ", packet 90, window 1, prefixing all",
-                        "6 minutes, 11 seconds.")},
-        // 9003 - 3 = 9000 and all: the figures of no option, the bracket naming them.
+         kermit_listing("  6 minutes,  4 seconds.", "  0 minutes,  9 seconds.", ", packet 90, window 1, prefixing all",
+                        "6 minutes, 13 seconds.")},
+        // 9003 - 3 = 9000 and all: the packets of no option, with C-Kermit's
+        // control packets and start-up: 112.27 -> 112 s and 3.81 -> 4 s.
         {"the options' own defaults", {"-k", "--packet=9003", "--prefixing=all"},
-         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", ", packet 9003, prefixing all",
-                        "1 minutes, 55 seconds.")},
+         kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  4 seconds.", ", packet 9003, prefixing all",
+                        "1 minutes, 56 seconds.")},
+        // 1275151 characters: 110.69 s + 0.08 + 1 -> 112 s; BOOT.TXT 25653:
+        // 2.23 + 0.08 + 1 -> 3 s.
         {"no option", {"-k"},
          kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  3 seconds.", "", "1 minutes, 55 seconds.")},
     };
@@ -445,12 +449,12 @@ TEST(KermitOptions, ListingAndTotalsNameThoseGiven)
 TEST(KermitOptions, SwitchToTheLineModel)
 {
     ScratchDirectory dir;
-    // 1 byte at 1200 baud, the default: 2 + 11 + 151 = 164 characters of 10
-    // bits: 1366666 us; one ACK, 66666 us; + 1 s: 2.43 -> 2 s.
+    // 1 byte at 1200 baud, the default: 2 + 11 + 193 = 206 characters of 10
+    // bits: 1716666 us; one ACK, 66666 us; + 1.5 s: 3.28 -> 3 s.
     expect_run(run_in_directory(dir.path, {"-size", "1", "-k", "--window=1"}),
-               "File size        1,   0 minutes,  2 seconds.\n"
+               "File size        1,   0 minutes,  3 seconds.\n"
                "--- Total of 1 files, 1 bytes.\n"
-               "--- Kermit transmit time (1200 baud, 8N1, 0 ms round trip, window 1) is: 0 minutes, 2 seconds.\n",
+               "--- Kermit transmit time (1200 baud, 8N1, 0 ms round trip, window 1) is: 0 minutes, 3 seconds.\n",
                0);
 }
 

@@ -199,16 +199,17 @@ struct KermitRow {
     int64_t microseconds;
 };
 
-// Kermit with a packet length, window and prefixing. E = n + ceil(n x p / 256)
-// encoded characters, p = 70 (all), 36 (cautious), 16 (minimal) over 8 data
-// bits, 128 + 66, 32 or 12 + 6 over 7. Packets of D data characters: 9000 and
-// 11 of framing without a length; N - 3 and 11 above 94; min(N - 2, 90) and 8
-// up to 94. P = ceil(E / D). Characters: E + P x framing + 151; 5 waits of the
-// round trip R; start-up 1 s. With W slots each packet of c characters waits
-// floor(max(0, (c x 10 + 80 - W x c x 10) x 10^6 + R x baud) / (W x baud)) us
-// at 10 bits a character (its ACK is 8 characters); full packets are D +
-// framing, the last one its remainder + framing. 115200 baud 8N1: a character
-// is 86.8 us; the ACK 694.4 us; R = 16 ms is 1843.2 x 10^6 bit-us.
+// Kermit with a packet length, window and prefixing, as C-Kermit sends it.
+// E = n + ceil(n x p / 256) encoded characters, p = 70 (all), 36 (cautious),
+// 16 (minimal) over 8 data bits, 128 + 66, 32 or 12 + 6 over 7. Packets of D
+// data characters: 9000 and 11 of framing without a length; N - 3 and 11 above
+// 94; min(N - 2, 90) and 8 up to 94. P = ceil(E / D). Characters: E + P x
+// framing + 193; 5 waits of the round trip R; start-up 1.5 s. With W slots
+// each packet of c characters waits floor(max(0, (c x 10 + 80 - W x c x 10) x
+// 10^6 + R x baud) / (W x baud)) us at 10 bits a character (its ACK is 8
+// characters); full packets are D + framing, the last one its remainder +
+// framing. 115200 baud 8N1: a character is 86.8 us; the ACK 694.4 us; R = 16
+// ms is 1843.2 x 10^6 bit-us.
 TEST(LineTransferMicroseconds, KermitPacketsWindowsAndPrefixing)
 {
     const SerialLine plain = line_at(115200, eight_n_one, 0);
@@ -217,70 +218,70 @@ TEST(LineTransferMicroseconds, KermitPacketsWindowsAndPrefixing)
     const KermitPrefixing cautious = KermitPrefixing::cautious;
     const KermitPrefixing minimal = KermitPrefixing::minimal;
     static const KermitRow rows[] = {
-        // No data packet: 151 characters: 13107.6 -> 13107; + 5 x 16000 + 1 s.
-        {"nothing, packet 1000, window 5, 16 ms", 0, kermit_packets(1000, 5, cautious), usb, 1093107},
-        // E = 1 + ceil(36 / 256) = 2, one packet: 2 + 11 + 151 = 164: 14236.1
-        // -> 14236; + 80000; its wait with 1 slot: (130 + 80 - 130) x 10^6 +
+        // No data packet: 193 characters: 16753.5 -> 16753; + 5 x 16000 + 1.5 s.
+        {"nothing, packet 1000, window 5, 16 ms", 0, kermit_packets(1000, 5, cautious), usb, 1596753},
+        // E = 1 + ceil(36 / 256) = 2, one packet: 2 + 11 + 193 = 206: 17881.9
+        // -> 17881; + 80000; its wait with 1 slot: (130 + 80 - 130) x 10^6 +
         // 1843.2 x 10^6 = 1923.2 x 10^6 / 115200 = 16694.4 -> 16694.
-        {"one byte, packet 1000, stop-and-wait, 16 ms", 1, kermit_packets(1000, 1, cautious), usb, 1110930},
-        // 874 + ceil(874 x 36 / 256 = 122.9) = 997 = N - 3: one packet: 1159
-        // characters: 100607.6 -> 100607; + 80000 + 16694.
+        {"one byte, packet 1000, stop-and-wait, 16 ms", 1, kermit_packets(1000, 1, cautious), usb, 1614575},
+        // 874 + ceil(874 x 36 / 256 = 122.9) = 997 = N - 3: one packet: 1201
+        // characters: 104253.5 -> 104253; + 80000 + 16694.
         {"one packet exactly, packet 1000, stop-and-wait, 16 ms", 874, kermit_packets(1000, 1, cautious), usb,
-         1197301},
-        // 875 + ceil(123.05) = 999: 997 and 2: 1172 characters: 101736.1 ->
-        // 101736; + 80000 + 2 x 16694 (the wait is the same for any length
+         1700947},
+        // 875 + ceil(123.05) = 999: 997 and 2: 1214 characters: 105381.9 ->
+        // 105381; + 80000 + 2 x 16694 (the wait is the same for any length
         // with one slot).
-        {"one byte more: two packets, stop-and-wait, 16 ms", 875, kermit_packets(1000, 1, cautious), usb, 1215124},
+        {"one byte more: two packets, stop-and-wait, 16 ms", 875, kermit_packets(1000, 1, cautious), usb, 1718769},
         // E = 1000000 + 140625 = 1140625: 1144 packets of 997 and one of 57
-        // (1145): 1140625 + 12595 + 151 = 1153371 characters: 100119010.4 ->
-        // 100119010; 1145 waits of the ACK, 694.4 -> 694: 794630.
+        // (1145): 1140625 + 12595 + 193 = 1153413 characters: 100122656.25 ->
+        // 100122656; 1145 waits of the ACK, 694.4 -> 694: 794630.
         {"1,000,000 bytes, packet 1000, stop-and-wait, no round trip", 1000000, kermit_packets(1000, 1, cautious),
-         plain, 101913640},
+         plain, 102417286},
         // 1145 waits of 16694: 19114630; + 80000.
         {"1,000,000 bytes, packet 1000, stop-and-wait, 16 ms", 1000000, kermit_packets(1000, 1, cautious), usb,
-         120313640},
+         120817286},
         // 5 slots: (10080 + 80 - 50400) x 10^6 + 1843.2 x 10^6 < 0, and for the
         // last packet of 68 (680 + 80 - 3400) x 10^6 + 1843.2 x 10^6 < 0: no
         // wait at all; + 80000.
         {"1,000,000 bytes, packet 1000, window 5, 16 ms", 1000000, kermit_packets(1000, 5, cautious), usb,
-         101199010},
+         101702656},
         {"1,000,000 bytes, packet 1000, window 5, no round trip", 1000000, kermit_packets(1000, 5, cautious), plain,
-         101119010},
+         101622656},
         // Packets of 20 carry 18 in 26 characters. E = 1000000 + 273438 =
-        // 1273438: 70746 of 18 and one of 10 (70747): 1273438 + 565976 + 151 =
-        // 1839565 characters: 159684461.8 -> 159684461. 5 slots, 16 ms: (260 +
+        // 1273438: 70746 of 18 and one of 10 (70747): 1273438 + 565976 + 193 =
+        // 1839607 characters: 159688107.6 -> 159688107. 5 slots, 16 ms: (260 +
         // 80 - 1300) x 10^6 + 1843.2 x 10^6 = 883.2 x 10^6 / 576000 = 1533.3 ->
         // 1533 a packet; the last (180 + 80 - 900 + 1843.2) x 10^6 / 576000 =
         // 2088.9 -> 2088: 70746 x 1533 + 2088 = 108455706; + 80000.
-        {"1,000,000 bytes, packet 20, window 5, 16 ms, all", 1000000, kermit_packets(20, 5, all), usb, 269220167},
+        {"1,000,000 bytes, packet 20, window 5, 16 ms, all", 1000000, kermit_packets(20, 5, all), usb, 269723813},
         {"1,000,000 bytes, packet 20, window 5, no round trip", 1000000, kermit_packets(20, 5, all), plain,
-         160684461},
+         161188107},
         // 921600 baud, 31 slots. E = 1000000 + 62500 = 1062500: 59027 of 18
-        // and one of 14 (59028): 1062500 + 472224 + 151 = 1534875 characters:
-        // 16654459.6 -> 16654459. 16 ms is 14745.6 x 10^6 bit-us: (260 + 80 -
+        // and one of 14 (59028): 1062500 + 472224 + 193 = 1534917 characters:
+        // 16654915.3 -> 16654915. 16 ms is 14745.6 x 10^6 bit-us: (260 + 80 -
         // 8060 + 14745.6) x 10^6 / 28569600 = 245.9 -> 245; the last (220 + 80
         // - 6820 + 14745.6) x 10^6 / 28569600 = 287.9 -> 287: 14461902; + 80000.
         {"1,000,000 bytes, packet 20, window 31, 16 ms, minimal, 921600 baud", 1000000,
-         kermit_packets(20, 31, minimal), line_at(921600, eight_n_one, 16000), 32196361},
-        // 9003 - 3 = 9000: today's packets, as without a length.
-        {"1,000,000 bytes, packet 9003 streams as without one", 1000000, kermit_packets(9003, 0, all), plain,
-         111690190},
-        // 142 packets, the last of 4438: 31 slots of 9011 characters never wait.
-        {"1,000,000 bytes, window 31 of 9000, 16 ms", 1000000, kermit_packets(0, 31, all), usb, 111770190},
+         kermit_packets(20, 31, minimal), line_at(921600, eight_n_one, 16000), 32696817},
+        // 9003 - 3 = 9000, the packets of no option, streamed: 1273438 in 142,
+        // 1275193 characters: 110693836.8 -> 110693836.
+        {"1,000,000 bytes, packet 9003 carries 9000", 1000000, kermit_packets(9003, 0, all), plain, 112193836},
+        // The last of 142 carries 4438: 31 slots of 9011 characters never wait.
+        {"1,000,000 bytes, window 31 of 9000, 16 ms", 1000000, kermit_packets(0, 31, all), usb, 112273836},
         // Minimal, streaming: 1062500 in 266 packets of 3997: 1062500 + 2926 +
-        // 151 = 1065577 characters: 92498003.5 -> 92498003.
+        // 193 = 1065619 characters: 92501649.3 -> 92501649.
         {"1,000,000 bytes, packet 4000, streaming, minimal", 1000000, kermit_packets(4000, 0, minimal), plain,
-         93498003},
+         94001649},
         // 7E1, cautious: 1000000 + ceil(1000000 x 166 / 256 = 648437.5) =
-        // 1648438 in 184 packets of 9000: 1650613 characters of 10 bits:
-        // 143282378.5 -> 143282378.
+        // 1648438 in 184 packets of 9000: 1650655 characters of 10 bits:
+        // 143286024.3 -> 143286024.
         {"1,000,000 bytes over 7E1, cautious", 1000000, kermit_packets(0, 0, cautious),
-         line_at(115200, framing(7, Parity::even, 1), 0), 144282378},
+         line_at(115200, framing(7, Parity::even, 1), 0), 144786024},
         // 70 + ceil(70 x 70 / 256 = 19.1) = 90: one short packet of 94 (90 +
-        // 8): 249 characters: 21614.6 -> 21614; + the ACK's 694.
-        {"a short packet of 94 carries 90", 70, kermit_packets(94, 1, all), plain, 1022308},
-        // 95 is long: 92 of data, 11 of framing: 252 characters: 21875 us.
-        {"a packet of 95 is long", 70, kermit_packets(95, 1, all), plain, 1022569},
+        // 8): 291 characters: 25260.4 -> 25260; + the ACK's 694.
+        {"a short packet of 94 carries 90", 70, kermit_packets(94, 1, all), plain, 1525954},
+        // 95 is long: 92 of data, 11 of framing: 294 characters: 25520.8 -> 25520.
+        {"a packet of 95 is long", 70, kermit_packets(95, 1, all), plain, 1526214},
         // Packets of 20 over 2^50 bytes each waiting a minute pass 2^63 - 1.
         {"stop-and-wait past saturation", int64_t{1} << 50, kermit_packets(20, 1, minimal),
          line_at(300, framing(8, Parity::odd, 2), 60000000), INT64_MAX},
@@ -294,11 +295,19 @@ TEST(LineTransferMicroseconds, KermitPacketsWindowsAndPrefixing)
 }
 
 // Kermit's settings are Kermit's alone: another protocol's count ignores them.
+// Without them Kermit is counted as G-Kermit sends it (151 characters around
+// the data and 1 s of start-up): prefixing all given, as C-Kermit does (193
+// and 1.5 s): 1 + 1 + 11 + 193 = 206 characters: 17881 us, + 1.5 s.
 TEST(LineTransferMicroseconds, OnlyKermitReadsItsPackets)
 {
     const SerialLine usb = line_at(115200, eight_n_one, 16000);
     EXPECT_EQ(line_transfer_microseconds(1000000, Transfer{Protocol::xmodem, usb, kermit_packets(20, 1, KermitPrefixing::minimal)}),
               216904642);
+    KermitPackets told_all;
+    told_all.prefixing_given = true;
+    const SerialLine plain = line_at(115200, eight_n_one, 0);
+    EXPECT_EQ(line_transfer_microseconds(1, Transfer{Protocol::kermit, plain, {}}), 1014236);
+    EXPECT_EQ(line_transfer_microseconds(1, Transfer{Protocol::kermit, plain, told_all}), 1517881);
 }
 
 TEST(BitsPerCharacter, StartDataParityStop)
