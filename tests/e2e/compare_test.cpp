@@ -232,4 +232,35 @@ TEST(Compare, InTheCopyAndABadListIsStatusTwo)
     }
 }
 
+// Kermit's packet length and window are Kermit's: its row is what a run with
+// them prints, every other row what that protocol's run prints without them,
+// and the heading names them with the line.
+TEST(Compare, KermitsPacketsCountInItsRowAlone)
+{
+    ScratchDirectory dir;
+    const std::vector<std::string> run = {"-size", "200000", "20000", "--rtt=16", "-115200"};
+    std::vector<std::string> compared = run;
+    compared.insert(compared.end(), {"-k", "--packet=90", "--window=1", "--compare"});
+    const RunResult result = run_in_directory(dir.path, compared);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3],
+              "--- By protocol, fastest first (115200 baud, 8N1, 16 ms round trip, packet 90, window 1):");
+    const auto rows = rows_of(result.out);
+    ASSERT_EQ(rows.size(), std::size(protocol_table));
+    std::vector<std::string> kermit_run = run;
+    kermit_run.insert(kermit_run.end(), {"--packet=90", "--window=1"});
+    for (const ProtocolChoice& protocol : every_protocol()) {
+        SCOPED_TRACE(protocol.name);
+        for (const auto& row : rows) {
+            if (row.first == protocol.name)
+                EXPECT_EQ(seconds_of(row.second),
+                          own_total(dir.path, protocol.word == "-k" ? kermit_run : run, protocol.word));
+        }
+    }
+    // Stop-and-wait with packets of 90 is the slowest of them.
+    EXPECT_EQ(rows.back().first, "Kermit");
+}
+
 } // namespace
