@@ -102,7 +102,7 @@ std::vector<std::string> partial_size_notices(const std::vector<Argument>& argum
 
 std::string missed_name_notice(const Argument& argument, const FileStatus& status, MissedNames& missed)
 {
-    if (argument.silent_when_missed || (status.found && !status.is_directory))
+    if (silent_when_missed(argument) || (status.found && !status.is_directory))
         return std::string();
     if (!missed.told.insert(argument.text).second)
         return std::string();

@@ -124,12 +124,18 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
             // Entries come sorted by name, and every match shares the prefix,
             // so the matches are already in byte order.
             for (const uint32_t index : plan.matched) {
-                const std::string& name = (*plan.entries)[index].name;
+                const DirectoryEntry& entry = (*plan.entries)[index];
                 Argument& match = expanded.emplace_back();
-                match.text = plan.prefix + name;
-                match.silent_when_missed = true;
+                match.text = plan.prefix + entry.name;
+                // A directory lists nothing, nor does a name holding '*' or '?',
+                // which is never found: neither was typed, so neither is told.
+                const bool silent = entry.kind == EntryKind::directory || holds_wildcard(entry.name);
+                if (plan.host_prefix.empty() && !silent)
+                    continue;
+                match.extra = std::make_unique<ArgumentExtra>();
                 if (!plan.host_prefix.empty())
-                    match.host_path = std::make_unique<std::string>(plan.host_prefix + name);
+                    match.extra->host_path = plan.host_prefix + entry.name;
+                match.extra->silent_when_missed = silent;
             }
             continue;
         }
@@ -138,7 +144,10 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         } else {
             Argument& kept = expanded.emplace_back();
             kept.text = argument;
-            kept.silent_when_missed = plan.refused;
+            if (plan.refused) {
+                kept.extra = std::make_unique<ArgumentExtra>();
+                kept.extra->silent_when_missed = true;
+            }
         }
     }
     return expanded;

@@ -18,26 +18,39 @@ std::vector<std::string> split_command_line(const std::string& command_line);
 // a pattern like any other).
 bool is_wildcard_pattern(const std::string& argument);
 
+// What a few arguments carry besides their text, apart so that a list of a
+// million names holds no more than their texts and a null each.
+struct ArgumentExtra {
+    // The host path the status is asked by when the text may not name the
+    // entry: a match whose directory part was found by its DOS reading. ""
+    // when the text itself is asked.
+    std::string host_path;
+    // Passed over without a word when it lists nothing: a directory a pattern
+    // matched and a match holding '*' or '?' (no names typed), and a pattern
+    // left as typed because the host refused to read its directory, which is
+    // reported.
+    bool silent_when_missed = false;
+};
+
 // One argument on its way from the expansion to the listing.
 struct Argument {
     // As typed (a quoted one without its quotes) or as a pattern's match. The run
     // turns the leading '/' of an option to '-' here, and the re-run passes the
     // text on so; names go on in the case they were typed.
     std::string text;
-    // The host path the status is asked by when `text` may not name the entry:
-    // a match whose directory part was found by its DOS reading. Null when
-    // `text` itself is asked.
-    std::unique_ptr<std::string> host_path;
-    // Passed over without a word when it lists nothing: a pattern's match (a
-    // directory among them, not a name typed), and a pattern left as typed
-    // because the host refused to read its directory, which is reported.
-    bool silent_when_missed = false;
+    std::unique_ptr<ArgumentExtra> extra; // null for most
 };
 
 // What the listing asks the host for.
 inline const std::string& name_to_ask(const Argument& argument)
 {
-    return argument.host_path != nullptr ? *argument.host_path : argument.text;
+    return argument.extra != nullptr && !argument.extra->host_path.empty() ? argument.extra->host_path
+                                                                            : argument.text;
+}
+
+inline bool silent_when_missed(const Argument& argument)
+{
+    return argument.extra != nullptr && argument.extra->silent_when_missed;
 }
 
 // The argument list the run receives: quoted arguments lose their quotes and are

@@ -199,17 +199,19 @@ TEST(HostileNames, FileChangedBetweenExpansionAndStatusIsTakenAsItIsThen)
         const char* name;
         void (*change)(const std::string& path);
         std::string last_line;
+        std::string err; // a match gone or changed into a directory is told as any name is
     };
     const Row rows[] = {
-        {"removed", [](const std::string& path) { unlink(path.c_str()); }, ""},
+        {"removed", [](const std::string& path) { unlink(path.c_str()); }, "",
+         "xfertime: F24.TXT: No such file or directory\n"},
         {"replaced by a directory",
          [](const std::string& path) {
              unlink(path.c_str());
              make_directory(path);
          },
-         ""},
+         "", "xfertime: F24.TXT: Is a directory\n"},
         {"replaced by a larger file", [](const std::string& path) { make_file(path, 91, february_2001); },
-         "F24      TXT       91" + february_tail},
+         "F24      TXT       91" + february_tail, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,7 +230,7 @@ TEST(HostileNames, FileChangedBetweenExpansionAndStatusIsTakenAsItIsThen)
         const PromptedRun run = run_acting_at_prompt(request, [&] { row.change(dir.path + "/F24.TXT"); });
         EXPECT_TRUE(run.prompted);
         EXPECT_EQ(run.screen, listed + "Strike a key when ready . . .\r" + row.last_line);
-        expect_run(run.run, "", 0);
+        expect_run(run.run, "", 0, row.err);
     }
 }
 
