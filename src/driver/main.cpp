@@ -38,5 +38,7 @@ int main(int argc, char** argv)
         exit_process(status);
     } catch (const std::bad_alloc&) {
         exit_out_of_memory(out);
+    } catch (const DescriptorShortage& shortage) {
+        exit_short_of_descriptors(out, shortage);
     }
 }

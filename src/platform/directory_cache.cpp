@@ -159,6 +159,10 @@ CachedDirectory read_host_directory(const std::string& path)
         // nothing and end as not found.
         if (errno == ENOMEM)
             throw std::bad_alloc();
+        // No descriptor left is the same kind of shortage, wherever the read
+        // was asked for: a name read as a DOS path would otherwise be missed.
+        if (errno == EMFILE || errno == ENFILE)
+            throw DescriptorShortage{errno};
         result.error = errno;
         return result;
     }

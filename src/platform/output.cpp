@@ -82,12 +82,15 @@ void exit_out_of_memory(Output& out)
     exit_short_of(out, "out of memory");
 }
 
+void exit_short_of_descriptors(Output& out, const DescriptorShortage& shortage)
+{
+    exit_short_of(out, std::strerror(shortage.error));
+}
+
 void report_refusal(Output& out, const HostRefusal& refusal)
 {
     if (refusal.error == ENOMEM)
         exit_out_of_memory(out);
-    if (refusal.error == EMFILE || refusal.error == ENFILE)
-        exit_short_of(out, std::strerror(refusal.error));
     flush_output(out);
     write_standard_error("xfertime: " + refusal.path + ": " + std::strerror(refusal.error));
     ++out.refusals;

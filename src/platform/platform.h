@@ -111,9 +111,9 @@ struct HostRefusal {
     int error = 0;
 };
 
-// The directory reads the host has refused since the last call, in the order
-// they were met, each directory once in the run however often it is read
-// (by read_directory, or on the way of a name read as a DOS path).
+// The directory reads of patterns (read_directory) the host has refused since
+// the last call, in the order they were met, each directory once in the run
+// however often it is read.
 std::vector<HostRefusal> take_directory_refusals();
 
 // Tells the kept directory reads that a key wait begins: the user may change the
@@ -207,10 +207,19 @@ void flush_output(Output& out);
 
 // Reports a read the host refused in one line on standard error,
 // "xfertime: PATH: REASON" (the host's words), after writing out what `out`
-// holds, and counts it in `out`. A refusal for want of memory or of
-// descriptors (ENOMEM, EMFILE, ENFILE) ends the run instead, as
-// exit_out_of_memory does, with the host's words for it.
+// holds, and counts it in `out`. A refusal for want of memory (ENOMEM) ends
+// the run instead, as exit_out_of_memory does.
 void report_refusal(Output& out, const HostRefusal& refusal);
+
+// Thrown by a directory read where no file descriptor is left (`error` is
+// EMFILE or ENFILE), as std::bad_alloc is where no memory is.
+struct DescriptorShortage {
+    int error = 0;
+};
+
+// Ends a run that has no file descriptor left as exit_out_of_memory does, with
+// the host's words for it ("xfertime: Too many open files").
+[[noreturn]] void exit_short_of_descriptors(Output& out, const DescriptorShortage& shortage);
 
 // Ends a run that has run out of memory, allocating nothing: writes the complete
 // lines `out` holds (a cut line never), then "xfertime: out of memory" on
