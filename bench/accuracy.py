@@ -706,17 +706,27 @@ def print_table(rows, markdown):
                        for i, cell in enumerate(cells)).rstrip())
 
 
-def print_summary(rows):
+def print_summary(rows, markdown=False):
     """Per protocol, the judged rows' line-model ratios: how many, the least,
-    the median and the most."""
-    print("Line model / measured, judged rows with an estimate, per protocol: n, min, median, max")
+    the median and the most, and how many are within their targets."""
+    if markdown:
+        print("| Protocol | Judged | Within target | Min | Median | Max |")
+        print("|---|--:|--:|--:|--:|--:|")
+    else:
+        print("Line model / measured, judged rows with an estimate, per protocol: n, within target, min, median, max")
     for label in ORDER:
-        ratios = sorted(row["line_ratio"] for row in rows if row["label"] == label and row["judged"]
-                        and row["seconds"] is not None and row.get("line_ratio") is not None)
-        if ratios:
-            middle = len(ratios) // 2
-            median = ratios[middle] if len(ratios) % 2 else (ratios[middle - 1] + ratios[middle]) / 2
-            print("  %-20s %3d  %.2f  %.2f  %.2f" % (label, len(ratios), ratios[0], median, ratios[-1]))
+        picked = [row for row in rows if row["label"] == label and row["judged"]
+                  and row["seconds"] is not None and row.get("line_ratio") is not None]
+        ratios = sorted(row["line_ratio"] for row in picked)
+        if not ratios:
+            continue
+        middle = len(ratios) // 2
+        median = ratios[middle] if len(ratios) % 2 else (ratios[middle - 1] + ratios[middle]) / 2
+        within = sum(1 for row in picked if row["pass"])
+        if markdown:
+            print("| %s | %d | %d | %.2f | %.2f | %.2f |" % (label, len(ratios), within, ratios[0], median, ratios[-1]))
+        else:
+            print("  %-20s %3d %3d  %.2f  %.2f  %.2f" % (label, len(ratios), within, ratios[0], median, ratios[-1]))
 
 
 def draw_chart(rows, path):
@@ -914,42 +924,51 @@ def main():
     unlimited = {(case[0], case[2]): measured[case_key(*case)].get("seconds")
                  for case in cases if case[3] == UNLIMITED and case_key(*case) in measured}
     latest = max([row["latest_ms"] for row in rows] or [0.0])
-    print("Relay: one byte per 10 bit-times each way plus the fixed delay; RTT = twice the delay, in ms")
-    print("Machine: %s, %s, %d cores; Python %s; up to %d transfers at once"
+    say = print if not arguments.markdown else (lambda text: print("- " + text))
+    say("Relay: one byte per 10 bit-times each way plus the fixed delay; RTT = twice the delay, in ms")
+    say("Machine: %s, %s, %d cores; Python %s; up to %d transfers at once"
           % (platform.machine(), platform.platform(), os.cpu_count(), platform.python_version(),
              arguments.parallel))
-    print("Latest byte the relay wrote: %.1f ms past its due time" % latest)
-    print("Ratio = estimate / measured; Fixed: xfertime -size; Line: the same with --rtt=RTT --frame=8N1")
+    say("Latest byte the relay wrote: %.1f ms past its due time" % latest)
+    say("Ratio = estimate / measured; Fixed: xfertime -size; Line: the same with --rtt=RTT --frame=8N1")
     relays = sorted((key, result["ms"]) for key, result in measured.items() if key.startswith("relay "))
-    print("The newer cells (%s) are given --rtt=RTT plus the relay's own time per exchange, measured at the "
+    say("The newer cells (%s) are given --rtt=RTT plus the relay's own time per exchange, measured at the "
           "start of the run (a one-byte ping-pong through the relay with no delay, less the two byte times): %s"
           % (", ".join(record["label"] for record in LINE_TRANSFERS),
              ", ".join("%s %.3f ms" % (key[len("relay "):], ms) for key, ms in relays) or "none measured"))
-    print("Unlimited (the programs' own start and close-down, no rate limit): " +
+    say("Unlimited (the programs' own start and close-down, no rate limit): " +
           ", ".join("%s %d bytes %s" % (label, size, "failed" if seconds is None else "%.1f s" % seconds)
                     for (label, size), seconds in sorted(unlimited.items())))
     for case in controls:
         together = measured.get(case_key(*case), {}).get("seconds")
         by_itself = measured.get("alone " + case_key(*case), {}).get("seconds")
         if together and by_itself:
-            print("Side by side %.2f s, alone %.2f s (%.3f): %s" % (together, by_itself, together / by_itself,
+            say("Side by side %.2f s, alone %.2f s (%.3f): %s" % (together, by_itself, together / by_itself,
                                                                   case_key(*case)))
+    if arguments.markdown:
+        print()
     print_table([row for row in rows if row["judged"] or not arguments.judged_only], arguments.markdown)
+    if arguments.markdown:
+        print()
     if skipped:
-        print("Not run, expected to take over %d s: " % LONGEST_EXPECTED +
+        say("Not run, expected to take over %d s: " % LONGEST_EXPECTED +
               "; ".join("%s %s %d bytes %d baud RTT %g" % (label, kind, size, baud, 2 * delay_ms)
                         for label, kind, size, baud, delay_ms in skipped))
     judged = [row for row in rows if row["judged"]]
     passed = [row for row in judged if row.get("pass")]
-    print("Judged: %d, within target: %d" % (len(judged), len(passed)))
-    print_summary(rows)
+    say("Judged: %d, within target: %d" % (len(judged), len(passed)))
+    if arguments.markdown:
+        print()
+    print_summary(rows, arguments.markdown)
+    if arguments.markdown:
+        print()
     reported = [row for row in rows if row["label"] in LINE_LABELS and not row["judged"]]
     if reported:
         groups = {}
         for row in reported:
             groups.setdefault((row["label"], row["note"]), []).append(
                 "%d bytes %d baud RTT %g" % (row["size"], row["baud"], 2 * row["delay_ms"]))
-        print("Reported, not judged: " + "; ".join(
+        say("Reported, not judged: " + "; ".join(
             "%s, %s: %s" % (label, note, ", ".join(cells) if len(cells) <= 4 else "all %d" % len(cells))
             for (label, note), cells in groups.items()))
     if arguments.chart:
@@ -957,15 +976,15 @@ def main():
     missed = [row for row in judged if row["seconds"] is not None and not row["pass"] and row["line"] is not None]
     unestimated = [row for row in judged if row["line"] is None]
     if unestimated:
-        print("No estimate (the program does not take the options) for %d judged rows" % len(unestimated))
+        say("No estimate (the program does not take the options) for %d judged rows" % len(unestimated))
     if missed:
-        print("Outside the target: " + "; ".join("%s %d bytes %d baud RTT %g: %s" % (
+        say("Outside the target: " + "; ".join("%s %d bytes %d baud RTT %g: %s" % (
             row["label"], row["size"], row["baud"], 2 * row["delay_ms"], shown(row["line_ratio"], "%.2f"))
             for row in missed))
     failed = [key for key, result in measured.items()
               if result.get("seconds") is None and not key.startswith(("alone ", "relay "))]
     if failed:
-        print("Failed: " + "; ".join(sorted(failed)))
+        say("Failed: " + "; ".join(sorted(failed)))
     return 0 if len(passed) == len(judged) and not failed else 1
 
 
