@@ -834,18 +834,14 @@ def draw_newer_panels(axes, rows):
     axis.set_xticks(range(len(cells)))
     axis.set_xticklabels([cell.replace("C-Kermit ", "C ").replace("G-Kermit ", "G ") for cell in cells],
                          rotation=60, fontsize=7)
-    axis.set_yscale("log")
-    axis.set_ylim(0.1, 3)
-    axis.minorticks_off()
-    axis.set_yticks([0.1, 0.2, 0.5, 1, 2])
-    axis.set_yticklabels(["0.1", "0.2", "0.5", "1", "2"])
-    axis.set_title("Kermit cells, 200,000 bytes (%s baud, left to right)" % ", ".join(str(b) for b in speeds),
-                   fontsize=9)
+    axis.set_ylim(0.5, 1.5)
+    axis.set_title("Kermit, 200,000 bytes (line model)", fontsize=10)
+    axis.set_xlabel("cell; in each, %s baud left to right" % ", ".join(str(speed) for speed in speeds), fontsize=8)
     axis.grid(True, which="major", color="0.85", linewidth=0.5)
     from matplotlib.lines import Line2D
     axis.legend(handles=[Line2D([], [], color=colour, marker="o", linestyle="", markersize=4,
                                 label="%g ms each way" % delay_ms) for delay_ms, colour in NEWER_COLOURS.items()],
-                fontsize=7, loc="upper right")
+                fontsize=7, loc="lower left", ncol=2)
 
 
 def main():

@@ -50,13 +50,14 @@ install(CODE "
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 install(FILES ${PROJECT_BINARY_DIR}/man/xfertime.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The README and its accuracy chart go with the copyright file: the banner and
+# The README and its accuracy chart and tables go with the copyright file: the banner and
 # the manual's REPORTING BUGS send users there.
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
               ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Where the README's picture of it points.
+# Where the README's picture of it points; the measured tables beside them.
 install(FILES ${PROJECT_SOURCE_DIR}/images/accuracy.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/accuracy.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/completion/xfertime.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xfertime)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/_xfertime

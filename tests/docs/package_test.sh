@@ -25,6 +25,7 @@ Alternate: xfertime -size filesize1 [filesize2...filesizeX] [-baud] [-protocol]'
 expected_files='bin/xfertime
 share/bash-completion/completions/xfertime
 share/doc/xfertime/README.md
+share/doc/xfertime/accuracy.md
 share/doc/xfertime/changelog.gz
 share/doc/xfertime/copyright
 share/doc/xfertime/images/accuracy.svg
@@ -60,6 +61,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $NF }' | sort -k 3)
 [ "$files" = "-rwxr-xr-x root/root ./usr/bin/xfertime
 -rw-r--r-- root/root ./usr/share/bash-completion/completions/xfertime
 -rw-r--r-- root/root ./usr/share/doc/xfertime/README.md
+-rw-r--r-- root/root ./usr/share/doc/xfertime/accuracy.md
 -rw-r--r-- root/root ./usr/share/doc/xfertime/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/xfertime/copyright
 -rw-r--r-- root/root ./usr/share/doc/xfertime/images/accuracy.svg
@@ -107,6 +109,7 @@ grep -qx 'Copyright (c) 2026 The xfertime authors' "$source/LICENSE" || fail "LI
 # The documents the banner and the manual send users to, and the completions,
 # as the source has them.
 for pair in "usr/share/doc/xfertime/README.md README.md" \
+    "usr/share/doc/xfertime/accuracy.md doc/accuracy.md" \
     "usr/share/doc/xfertime/images/accuracy.svg images/accuracy.svg" \
     "usr/share/bash-completion/completions/xfertime completion/xfertime.bash" \
     "usr/share/zsh/vendor-completions/_xfertime completion/_xfertime" \
@@ -114,11 +117,14 @@ for pair in "usr/share/doc/xfertime/README.md README.md" \
     set -- $pair
     cmp -s "$work/root/$1" "$source/$2" || fail "packaged /$1 differs from the source's $2"
 done
-# Every picture the installed README shows is installed where it points.
-pictures=$(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*](\(.*\))$/\1/')
-[ -n "$pictures" ] || fail "the installed README shows no picture"
-for picture in $pictures; do
-    [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not in /usr/share/doc/xfertime"
+# Every picture the installed README and accuracy tables show is installed
+# where it points.
+for document in README.md accuracy.md; do
+    pictures=$(grep -o '!\[[^]]*\]([^)]*)' "$doc/$document" | sed 's/.*](\(.*\))$/\1/')
+    [ -n "$pictures" ] || fail "the installed $document shows no picture"
+    for picture in $pictures; do
+        [ -f "$doc/$picture" ] || fail "the installed $document shows $picture, which is not in /usr/share/doc/xfertime"
+    done
 done
 banner_contact=$("$work/root/usr/bin/xfertime" -v | sed -n 2p)
 case $banner_contact in
