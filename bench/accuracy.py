@@ -24,7 +24,7 @@ through the relay with no delay, less the two byte times).
     bench/accuracy.py [--xfertime build/xfertime] [--parallel 12]
                       [--save build/accuracy.json] [--load build/accuracy.json]
                       [--chart images/accuracy.svg] [--markdown] [--quick]
-                      [--only REGEX] [--measure-only] [--report-only]
+                      [--only REGEX] [--newer-only] [--measure-only] [--report-only]
 
 Transfers run side by side, each in its own process; the relay records how
 late each byte leaves against the time it is due, and the report prints the
