@@ -89,7 +89,7 @@ void list_window(const Window& window, const RunSettings& settings, ListingTally
         // so that the shortage comes where it would have without a window.
         const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
         if (status.refused != 0)
-            report_refusal(out, {listed.argument->text, status.refused});
+            report_status_refusal(out, listed.argument->text, status);
         upper_case_into(shown, listed.argument->text);
         if (list_file_entry(shown, status, settings.transfer, tally.totals, out)) {
             if (tally.comparison != nullptr)

@@ -246,8 +246,15 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
     refused = false;
     if (!path.empty() && !(host_answers(path, answer) && answer.is_directory)) {
         std::string host_path;
-        if (!resolve_dos_path(directory_part, host_path, KeptReads::trusted))
+        HostRefusal refusal;
+        if (!resolve_dos_path(directory_part, host_path, KeptReads::trusted, refusal)) {
+            // A directory on the way the host would not read may hold it.
+            if (refusal.error != 0) {
+                keep_refusal(directory_key(refusal.path), refusal.error);
+                refused = true;
+            }
             return nullptr;
+        }
         path = directory_key(host_path);
         reading = PathReading::dos;
     }
@@ -257,6 +264,14 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
         keep_refusal(path, cached.error);
     refused = cached.error != 0 && !is_absence(cached.error);
     return cached.opened ? &cached.entries : nullptr;
+}
+
+void report_status_refusal(Output& out, const std::string& name, const FileStatus& status)
+{
+    if (status.refused_directory.empty())
+        report_refusal(out, {name, status.refused});
+    else if (directory_cache().refused.insert(directory_key(status.refused_directory)).second)
+        report_refusal(out, {status.refused_directory, status.refused});
 }
 
 std::vector<HostRefusal> take_directory_refusals()

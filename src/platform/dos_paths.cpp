@@ -4,6 +4,7 @@
 #include "dos/dos.h"
 #include "platform/directory_cache.h"
 
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -29,18 +30,25 @@ void append_component(std::string& path, std::string_view name)
 // whole before the wait (it may have been made, or made readable, since), and
 // any such directory when `reads` says so. Where the read failed, opening or
 // part-way, the component is asked for by name, so that no entry is missed
-// for the read's sake.
+// for the read's sake. A directory that may be searched but not read has no
+// other spelling to find; in one whose read failed otherwise another spelling
+// may be there unseen, so a component not there by name is the directory's
+// refusal, kept in `refused`.
 bool spell_component(const std::string& directory, std::string_view component, std::string& spelled,
-                     KeptReads reads)
+                     KeptReads reads, HostRefusal& refused)
 {
     CachedDirectory* cached = &cached_directory(directory);
     if ((reads == KeptReads::renewed_after_wait || cached->error != 0) &&
         cached->waits_before_read != key_waits_begun())
         read_again(*cached, directory);
     if (cached->error != 0) {
-        // The host answers for a directory it lets us search but not read.
+        // Nothing unseen there: a directory that may be searched but not read,
+        // or one not there (its open failed with ENOENT, ENAMETOOLONG, ...).
+        const bool nothing_unseen = is_absence(cached->error) || (!cached->opened && cached->error == EACCES);
         const std::vector<std::string_view> tries = spellings_to_try_unread(component);
-        for (size_t i = 0; i + 1 < tries.size(); ++i) {
+        // There, the last one is asked about by whoever goes on with the path.
+        const size_t asked_here = nothing_unseen ? tries.size() - 1 : tries.size();
+        for (size_t i = 0; i < asked_here; ++i) {
             std::string path = directory;
             append_component(path, tries[i]);
             if (host_has(path)) {
@@ -48,7 +56,10 @@ bool spell_component(const std::string& directory, std::string_view component, s
                 return true;
             }
         }
-        // The last one is asked about by whoever goes on with the path.
+        if (!nothing_unseen) {
+            refused = {directory.empty() ? std::string(".") : directory, cached->error};
+            return false;
+        }
         spelled = tries.back();
         return true;
     }
@@ -75,7 +86,7 @@ bool host_answers(const std::string& path, PathStatus& answer)
     return answer.error == 0;
 }
 
-bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads)
+bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads reads, HostRefusal& refused)
 {
     const DosPath path = split_dos_path(name);
     std::string resolved = path.from_root ? "/" : "";
@@ -83,7 +94,7 @@ bool resolve_dos_path(const std::string& name, std::string& host_path, KeptReads
     for (const std::string& component : path.components) {
         if (is_dot_or_dot_dot(component))
             spelled = component;
-        else if (!spell_component(resolved, component, spelled, reads))
+        else if (!spell_component(resolved, component, spelled, reads, refused))
             return false;
         append_component(resolved, spelled);
     }

@@ -31,6 +31,10 @@ struct FileStatus {
     // or looping link, a name too long), otherwise the errno with which the
     // host refused to tell (EIO, EACCES, ...).
     int refused = 0;
+    // For a refusal of a directory a DOS reading of the name had to read
+    // rather than of the name's own status: that directory, as a HostRefusal
+    // names it.
+    std::string refused_directory;
     bool is_directory = false;
     int64_t size = 0;
     LocalTime changed;
@@ -51,7 +55,9 @@ struct DirectoryEntry {
 // key wait, failing that too, it is read so once more over the directories on
 // its way read anew. Names holding '*' or '?' are never found. Symbolic links
 // are followed. A reading the host refuses to answer ends the lookup with
-// that refusal.
+// that refusal, and so does a DOS reading through a directory whose open
+// (other than with EACCES) or read failed, when the component is not there by
+// name: the refusal of that directory.
 FileStatus query_file_status(const std::string& name);
 
 // A name to look up and, once `answered`, what query_file_status gives for it.
@@ -94,7 +100,9 @@ enum class PathReading : unsigned char { literal, dos };
 // directory), found as query_file_status finds a path, sorted by their bytes.
 // Returns nullptr when the directory cannot be found or opened; a read that
 // failed part-way gives the entries read before the failure. A failure other
-// than absence (ENOENT, ENOTDIR, ELOOP) is kept for take_directory_refusals.
+// than absence (ENOENT, ENOTDIR, ELOOP) is kept for take_directory_refusals,
+// and so is that of a directory on the way of the part's DOS reading
+// (query_file_status), for which nullptr is returned.
 // A directory is read once and kept; it is read again only after a key wait, when a lookup
 // misses in it or a spelling taken from it names nothing on the host any more,
 // and then the list returned before is replaced.
@@ -210,6 +218,11 @@ void flush_output(Output& out);
 // holds, and counts it in `out`. A refusal for want of memory (ENOMEM) ends
 // the run instead, as exit_out_of_memory does.
 void report_refusal(Output& out, const HostRefusal& refusal);
+
+// Reports the refusal a name's status holds as report_refusal does: the name
+// as the run gives it, or the directory the lookup could not read, which is
+// reported once in the run (not again after take_directory_refusals gave it).
+void report_status_refusal(Output& out, const std::string& name, const FileStatus& status);
 
 // Thrown by a directory read where no file descriptor is left (`error` is
 // EMFILE or ENFILE), as std::bad_alloc is where no memory is.

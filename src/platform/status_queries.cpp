@@ -21,6 +21,9 @@ struct NameLookup {
     std::string dos_path;     // the DOS reading's host path, "" when it had none
     std::string renewed_path; // the same over directories read again after a key wait
     PathStatus answer;        // the host's answer for the reading's path
+    // Where a reading could not be made because the host would not read a
+    // directory on its way: that directory, and its errno in `answer`.
+    std::string refused_directory;
 };
 
 // The host path the lookup's reading asks for.
@@ -53,6 +56,15 @@ void ask(NameLookup& lookup, Reading reading)
     lookup.answer = PathStatus{};
 }
 
+// Ends the lookup at the refusal of a directory its reading had to read.
+void end_at_refused_directory(NameLookup& lookup, HostRefusal& refused)
+{
+    lookup.reading = Reading::none_left;
+    lookup.answer = PathStatus{};
+    lookup.answer.error = refused.error;
+    lookup.refused_directory = std::move(refused.path);
+}
+
 // Names holding '*' or '?' are never found, and "" names nothing.
 bool may_be_found(const std::string& name)
 {
@@ -82,7 +94,9 @@ bool ends_lookup(const PathStatus& answer)
 // files; the name read as a DOS path against the kept directory reads; and,
 // once the run has waited for a key, the DOS reading made again over the
 // directories on its way read anew, since a spelling kept from before the wait
-// may name an entry gone or renamed. The readings read directories; the host
+// may name an entry gone or renamed. A DOS reading that cannot be made because
+// the host would not read a directory on its way ends the lookup with that
+// directory's refusal. The readings read directories; the host
 // calls that ask for the paths are the caller's. A batch takes the end of a
 // lookup found or refused as typed from the first round's answer, before any lookup is
 // begun (take_first_answers): it is the end this gives.
@@ -93,17 +107,27 @@ void next_reading(NameLookup& lookup)
         lookup.reading = Reading::none_left;
         return;
     }
+    HostRefusal refused;
     switch (lookup.reading) {
     case Reading::as_typed:
-        if (resolve_dos_path(name, lookup.dos_path, KeptReads::trusted) && lookup.dos_path != name) {
+        if (resolve_dos_path(name, lookup.dos_path, KeptReads::trusted, refused) && lookup.dos_path != name) {
             ask(lookup, Reading::dos);
+            return;
+        }
+        if (refused.error != 0) {
+            end_at_refused_directory(lookup, refused);
             return;
         }
         [[fallthrough]];
     case Reading::dos:
-        if (key_waits_begun() != 0 && resolve_dos_path(name, lookup.renewed_path, KeptReads::renewed_after_wait) &&
+        if (key_waits_begun() != 0 &&
+            resolve_dos_path(name, lookup.renewed_path, KeptReads::renewed_after_wait, refused) &&
             lookup.renewed_path != name && lookup.renewed_path != lookup.dos_path) {
             ask(lookup, Reading::renewed_dos);
+            return;
+        }
+        if (refused.error != 0) {
+            end_at_refused_directory(lookup, refused);
             return;
         }
         [[fallthrough]];
@@ -132,6 +156,14 @@ FileStatus status_of(const PathStatus& answer)
     return status;
 }
 
+// The status of a lookup that has ended.
+FileStatus status_of(const NameLookup& lookup)
+{
+    FileStatus status = status_of(lookup.answer);
+    status.refused_directory = lookup.refused_directory;
+    return status;
+}
+
 } // namespace
 
 FileStatus query_file_status(const std::string& name)
@@ -143,7 +175,7 @@ FileStatus query_file_status(const std::string& name)
         ask_status_of_path(lookup.answer);
         next_reading(lookup);
     }
-    return status_of(lookup.answer);
+    return status_of(lookup);
 }
 
 // A lookup of a batch, and the query it answers.
@@ -195,7 +227,7 @@ void answer_ended(StatusRounds& rounds)
     for (size_t i = 0; i < rounds.open.size(); ++i) {
         OpenLookup& open = rounds.open[i];
         if (open.lookup.reading == Reading::none_left) {
-            rounds.queries[open.query]->status = status_of(open.lookup.answer);
+            rounds.queries[open.query]->status = status_of(open.lookup);
             rounds.queries[open.query]->answered = true;
             continue;
         }

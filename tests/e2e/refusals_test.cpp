@@ -67,6 +67,14 @@ RunResult run_over_failing_host(const std::string& directory, const std::vector<
     return run_program(request);
 }
 
+void expect_rows_over_failing_host(const ScratchDirectory& dir, const std::vector<HostRow>& rows)
+{
+    for (const HostRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        expect_run(run_over_failing_host(dir.path, row.failures, row.arguments), row.out, row.status, row.err);
+    }
+}
+
 const std::string eio = "XFERTIME_FAIL_ERRNO=" + std::to_string(EIO);
 const std::string eacces = "XFERTIME_FAIL_ERRNO=" + std::to_string(EACCES);
 const std::string emfile = "XFERTIME_FAIL_ERRNO=" + std::to_string(EMFILE);
@@ -78,7 +86,7 @@ TEST(Refusals, EachReadTheHostRefusesIsReportedAndFailsTheRun)
         GTEST_SKIP() << "valgrind must come first in the program";
     ScratchDirectory dir;
     make_small_tree(dir);
-    const HostRow rows[] = {
+    const std::vector<HostRow> rows = {
         {"a status call fails for one name of a pattern's",
          {eio, "XFERTIME_FAIL_STATUS=B.TXT"},
          {"-s", "*.TXT"},
@@ -148,10 +156,67 @@ TEST(Refusals, EachReadTheHostRefusesIsReportedAndFailsTheRun)
          1,
          "xfertime: .: Input/output error\n"},
     };
-    for (const HostRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        expect_run(run_over_failing_host(dir.path, row.failures, row.arguments), row.out, row.status, row.err);
-    }
+    expect_rows_over_failing_host(dir, rows);
+}
+
+// A name found only by its DOS reading ('a.txt' for A.TXT, 'SUB\' for sub)
+// through a directory the host will not read: the directory is said once in
+// the run, and the name is not told as missing. A component there is still
+// asked for by name, and a directory that may be searched but not read
+// (EACCES on opening it) leaves a name it has not as absent.
+TEST(Refusals, DosReadingThroughADirectoryThatCannotBeReadIsReported)
+{
+    if (running_under_wrapper())
+        GTEST_SKIP() << "valgrind must come first in the program";
+    ScratchDirectory dir;
+    make_small_tree(dir);
+    make_tree(dir, {"sub"}, {{"sub/D.TXT", 128, june_2024}});
+    const std::string d_line = "D        TXT      128" + tail;
+    const std::vector<HostRow> rows = {
+        {"the working directory cannot be opened",
+         {eio, "XFERTIME_FAIL_OPENDIR=."},
+         {"-s", "Z.DAT", "a.txt"},
+         z_line + totals(1, 128, 2),
+         1,
+         "xfertime: .: Input/output error\n"},
+        {"nothing else is named: no copy",
+         {eio, "XFERTIME_FAIL_OPENDIR=."},
+         {"a.txt"},
+         "",
+         1,
+         "xfertime: .: Input/output error\n"},
+        {"said once for many names and a pattern",
+         {eio, "XFERTIME_FAIL_OPENDIR=."},
+         {"-s", "a.txt", "*.TXT", "Z.DAT", "b.txt"},
+         z_line + totals(1, 128, 2),
+         1,
+         "xfertime: .: Input/output error\n"},
+        {"its read fails at once",
+         {eio, "XFERTIME_FAIL_READDIR_AFTER=0"},
+         {"-s", "c.txt", "Z.DAT", "a.txt"},
+         z_line + totals(1, 128, 2),
+         1,
+         "xfertime: .: Input/output error\n"},
+        {"a pattern's directory found by its DOS reading there",
+         {eio, "XFERTIME_FAIL_OPENDIR=."},
+         {"-s", "SUB\\*.TXT", "Z.DAT"},
+         z_line + totals(1, 128, 2),
+         1,
+         "xfertime: .: Input/output error\n"},
+        {"a component there found by name",
+         {eio, "XFERTIME_FAIL_OPENDIR=."},
+         {"-s", "sub\\d.txt"},
+         d_line + totals(1, 128, 2),
+         0,
+         ""},
+        {"a directory that may be searched but not read",
+         {eacces, "XFERTIME_FAIL_OPENDIR=."},
+         {"-s", "Z.DAT", "a.txt", "SUB\\*.TXT"},
+         z_line + totals(1, 128, 2),
+         0,
+         "xfertime: a.txt: No such file or directory\nxfertime: SUB\\*.TXT: No such file or directory\n"},
+    };
+    expect_rows_over_failing_host(dir, rows);
 }
 
 // With both streams in one file, each message stands after the lines listed
@@ -175,6 +240,11 @@ TEST(Refusals, MessageFollowsTheLinesBeforeItInOneFile)
                a_line + "xfertime: B.TXT: Input/output error\n" + c_line + "xfertime: Z.DAT: Input/output error\n" +
                    totals(2, 256, 4),
                1);
+    // The directory a typed name is read as a DOS path in, when the listing reaches the name.
+    request.arguments.resize(request.arguments.size() - 2);
+    request.arguments.insert(request.arguments.end(), {"A.TXT", "z.dat", "B.TXT"});
+    request.environment.back() = "XFERTIME_FAIL_OPENDIR=.";
+    expect_run(run_program(request), a_line + "xfertime: .: Input/output error\n" + b_line + totals(2, 256, 4), 1);
 }
 
 // Missing names, broken links and loops are skipped as ever, for standard
@@ -326,6 +396,9 @@ TEST(Refusals, FileSystemWhoseReadFailsPartWay)
                numbered_lines(1, 12) + "--- Total of 12 files, 0 bytes.\n"
                                        "--- Xmodem transmit time (1200 baud) is: 0 minutes, 12 seconds.\n",
                1, "xfertime: .: Input/output error\n");
+    // A name only its DOS reading could find, past the failure: not told as missing.
+    expect_run(run_in_directory(mount.path, {"F03", "f30"}), numbered_lines(3, 3), 1,
+               "xfertime: .: Input/output error\n");
 }
 
 TEST(Refusals, FileSystemWhoseStatusCallsFailForSomeNames)
