@@ -348,6 +348,10 @@ TEST(Baud, AnySpeedBesideTheSpeedWords)
         // 1048576 x 168000 / (128 x 19201 x 100) = 716.76: 716; + 1.
         {"any other speed is truncated once", {"--baud=19201"},
          size_block(" 11 minutes, 57 seconds.", "Xmodem", "(19201 baud) is: 11 minutes, 57 seconds.")},
+        // 1048576 x 168000 / (128 x 14400 x 100) = 955.73: 955; + 1 (the steps
+        // would give 954).
+        {"a speed between two DOS speeds is truncated once", {"--baud=14400"},
+         size_block(" 15 minutes, 56 seconds.", "Xmodem", "(14400 baud) is: 15 minutes, 56 seconds.")},
         // 8192 x 560 / 2400 = 1911; x 300 / 100 = 5733; + 1.
         {"leftmost of --baud and a word", {"--baud=2400", "-9600"},
          size_block(" 95 minutes, 34 seconds.", "Xmodem", "(2400 baud) is: 1 hours, 35 minutes, 34 seconds.")},

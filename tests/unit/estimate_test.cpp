@@ -162,6 +162,12 @@ TEST(EstimateTransferSeconds, OnlyTheDosSpeedsKeepTheSteps)
         // 1048576 x 560 x 300 / (128 x 7200 x 100) = 1911.46: 1911 (the steps would
         // give 8192 x 560 / 7200 = 637; x 3 = 1911 too).
         {"between two DOS speeds", 1048576, Protocol::xmodem, 7200, 1911, 31, 52},
+        // 1048576 x 441 x 300 / (128 x 7200 x 100) = 1505.28: 1505 (the steps
+        // would give 8192 x 441 / 7200 = 501; x 300 / 100 = 1503).
+        {"between two DOS speeds, where the steps would lose", 1048576, Protocol::zmodem, 7200, 1505, 25, 6},
+        // 1048576 x 168000 / (128 x 14400 x 100) = 955.73: 955 (by the steps
+        // 8192 x 560 / 14400 = 318; x 300 / 100 = 954).
+        {"14400", 1048576, Protocol::xmodem, 14400, 955, 15, 56},
         // 1000000 x 168000 / (128 x 16000000 x 100) = 0.82: 0.
         {"the fastest speed", 1000000, Protocol::xmodem, 16000000, 0, 0, 1},
         // 2^40 x 443 x 300 = 146125095331430400; / (128 x 16000000 x 100 =

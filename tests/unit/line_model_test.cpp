@@ -280,6 +280,10 @@ TEST(LineTransferMicroseconds, KermitPacketsWindowsAndPrefixing)
         // 70 + ceil(70 x 70 / 256 = 19.1) = 90: one short packet of 94 (90 +
         // 8): 291 characters: 25260.4 -> 25260; + the ACK's 694.
         {"a short packet of 94 carries 90", 70, kermit_packets(94, 1, all), plain, 1525954},
+        // 71 + ceil(71 x 70 / 256 = 19.4) = 91: one more than a short packet
+        // carries, so two (90 and 1): 91 + 16 + 193 = 300 characters: 26041.7 ->
+        // 26041; + 2 ACKs of 694.
+        {"a short packet of 94 carries no more than 90", 71, kermit_packets(94, 1, all), plain, 1527429},
         // 95 is long: 92 of data, 11 of framing: 294 characters: 25520.8 -> 25520.
         {"a packet of 95 is long", 70, kermit_packets(95, 1, all), plain, 1526214},
         // Packets of 20 over 2^50 bytes each waiting a minute pass 2^63 - 1.
