@@ -80,4 +80,4 @@ bool holds_wildcard(std::string_view text);
 // without case. Base and extension (split at the last '.') are matched apart:
 // '*' matches the rest of its field, '?' one character or the field's end.
 // Fields are not cut to 8 and 3, so a longer pattern names a longer name.
-bool matches_dos_pattern(const std::string& pattern, const std::string& name);
+bool matches_dos_pattern(std::string_view pattern, std::string_view name);

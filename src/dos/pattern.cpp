@@ -4,7 +4,7 @@
 
 namespace {
 
-bool matches_field(const std::string& pattern, size_t pattern_start, size_t pattern_end, const std::string& name,
+bool matches_field(std::string_view pattern, size_t pattern_start, size_t pattern_end, std::string_view name,
                    size_t name_start, size_t name_end)
 {
     size_t n = name_start;
@@ -27,14 +27,14 @@ bool matches_field(const std::string& pattern, size_t pattern_start, size_t patt
 
 } // namespace
 
-bool matches_dos_pattern(const std::string& pattern, const std::string& name)
+bool matches_dos_pattern(std::string_view pattern, std::string_view name)
 {
     const size_t pattern_dot = pattern.rfind('.');
     const size_t name_dot = name.rfind('.');
-    const size_t pattern_base_end = pattern_dot == std::string::npos ? pattern.size() : pattern_dot;
-    const size_t name_base_end = name_dot == std::string::npos ? name.size() : name_dot;
-    const size_t pattern_extension = pattern_dot == std::string::npos ? pattern.size() : pattern_dot + 1;
-    const size_t name_extension = name_dot == std::string::npos ? name.size() : name_dot + 1;
+    const size_t pattern_base_end = pattern_dot == std::string_view::npos ? pattern.size() : pattern_dot;
+    const size_t name_base_end = name_dot == std::string_view::npos ? name.size() : name_dot;
+    const size_t pattern_extension = pattern_dot == std::string_view::npos ? pattern.size() : pattern_dot + 1;
+    const size_t name_extension = name_dot == std::string_view::npos ? name.size() : name_dot + 1;
     return matches_field(pattern, 0, pattern_base_end, name, 0, name_base_end) &&
            matches_field(pattern, pattern_extension, pattern.size(), name, name_extension, name.size());
 }

@@ -49,7 +49,8 @@ struct Window {
 
 // Fills `window` with up to `room` names from `next` on, options passed over;
 // returns the argument after the last one taken.
-size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t room, Window& window)
+size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t room, Window& window,
+                   bool take_asked_ahead)
 {
     window.listed.clear();
     for (; next < arguments.size() && window.listed.size() < room; ++next) {
@@ -60,6 +61,8 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
         // The host is asked for each name as it was typed, so that 'Makefile'
         // and 'makefile' stay two files; the line shows it in capitals.
         listed.query.name = &name_to_ask(arguments[next]);
+        if (take_asked_ahead)
+            listed.query.ahead = asked_ahead_of(arguments[next]);
     }
     window.queries.clear();
     for (ListedArgument& listed : window.listed)
@@ -118,7 +121,7 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
         // Never past the next prompt: a name after it is asked for after the key.
         while (next < arguments.size() && out.write_error == 0) {
             const auto room = static_cast<size_t>(arguments_per_page - page_counter);
-            next = fill_window(arguments, next, room, current);
+            next = fill_window(arguments, next, room, current, false);
             query_file_statuses(current.queries);
             list_window(current, settings, tally, page_counter, out);
         }
@@ -127,10 +130,10 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
     // With no prompt to wait for, the statuses of the next window are asked on
     // the host layer's threads while the lines of this one are printed.
     Window following;
-    next = fill_window(arguments, next, names_per_window, current);
+    next = fill_window(arguments, next, names_per_window, current, true);
     query_file_statuses(current.queries);
     while (!current.listed.empty() && out.write_error == 0) {
-        next = fill_window(arguments, next, names_per_window, following);
+        next = fill_window(arguments, next, names_per_window, following, true);
         StatusesAhead ahead;
         start_file_statuses(following.queries, ahead);
         list_window(current, settings, tally, page_counter, out);

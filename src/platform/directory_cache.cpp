@@ -1,12 +1,14 @@
 // The host's directories as the run has read them, and the directory reads the
 // expansion asks for.
 #include "platform/directory_cache.h"
+#include "platform/asking_ahead.h"
 #include "platform/dos_paths.h"
 #include "platform/faulting_in.h"
 #include "platform/memory_limit.h"
 #include "platform/thread_pool.h"
 #include "text/name_order.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -85,24 +87,72 @@ EntryKind kind_of_entry(int descriptor, const dirent& entry)
     }
 }
 
+// What a read asks while it reads, and how.
+struct AskRequest {
+    std::string_view file_pattern;
+    std::string prefix; // before each name in the path asked
+};
+
+// The most names a directory of the host's size can hold, as far as the answers'
+// room goes: a local file system gives eight bytes or more to each.
+size_t names_room(int descriptor)
+{
+    struct stat st {};
+    if (fstat(descriptor, &st) != 0 || st.st_size <= 0)
+        return 0;
+    return static_cast<size_t>(std::min<int64_t>(st.st_size / 8, int64_t{1} << 31));
+}
+
+NamesSoFar names_so_far(const HostNames& names)
+{
+    return {names.bytes.data(), names.ends.data(), names.kinds.data()};
+}
+
+// Whether adding a name of `length` bytes moves the lists that hold the names.
+bool moves_names(const HostNames& names, size_t length)
+{
+    return names.bytes.size() + length > names.bytes.capacity() || names.ends.size() == names.ends.capacity() ||
+           names.kinds.size() == names.kinds.capacity();
+}
+
+// Names handed to the threads at a time.
+constexpr size_t names_handed_at_once = 1024;
+
 // Reads the names of the open directory, "." and ".." left out; returns 0, or
-// the errno of a read that failed after the names gathered.
-int read_names(DIR* directory, HostNames& names)
+// the errno of a read that failed after the names gathered. With `ask`, the
+// threads are handed the names as they come once there are many (asking).
+int read_names(DIR* directory, HostNames& names, const AskRequest* ask, AskingAhead& asking)
 {
     const int descriptor = dirfd(directory);
     reserve_for_names(descriptor, names.bytes);
+    const size_t room = ask != nullptr && !memory_is_limited() ? names_room(descriptor) : 0;
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(directory);
-        if (entry == nullptr)
-            return errno;
+        if (entry == nullptr) {
+            const int error = errno;
+            hand_names_over(asking, names_so_far(names), names.ends.size());
+            return error;
+        }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         const EntryKind kind = kind_of_entry(descriptor, *entry);
-        names.bytes.append(name);
+        const size_t length = std::strlen(name);
+        if (asking.running && moves_names(names, length))
+            hold_asking(asking);
+        names.bytes.append(name, length);
         names.ends.push_back(names.bytes.size());
         names.kinds.push_back(kind);
+        const size_t count = names.ends.size();
+        if (room >= fewest_names_asked_ahead && count % names_handed_at_once == 0) {
+            if (count == fewest_names_asked_ahead &&
+                begin_asking_ahead(asking, ask->file_pattern, ask->prefix, room, names_so_far(names), count)) {
+                names.ends.reserve(room);
+                names.kinds.reserve(room);
+            }
+            hand_names_over(asking, names_so_far(names), count);
+        }
     }
 }
 
@@ -111,8 +161,9 @@ struct ReadName {
     std::string_view name;
 };
 
-// The entries of `names` in the order of their bytes. `names` loses its ends.
-std::vector<DirectoryEntry> in_name_order(HostNames& names)
+// The entries of `names` in the order of their bytes, while `asking` goes on
+// until the names are sorted. `names` loses its ends.
+std::vector<DirectoryEntry> in_name_order(HostNames& names, AskingAhead& asking)
 {
     // A directory this large is listed over the status threads: they are made
     // now, to fault in the lists that follow.
@@ -122,7 +173,6 @@ std::vector<DirectoryEntry> in_name_order(HostNames& names)
     reserve_faulted_in(views, names.ends.size());
     for (size_t i = 0, begin = 0; i < names.ends.size(); begin = names.ends[i++])
         views.push_back({std::string_view(names.bytes).substr(begin, names.ends[i] - begin)});
-    names.ends = std::vector<size_t>();
     SortRoom room;
     reserve_faulted_in(room.keys, views.size());
     reserve_faulted_in(room.positions, views.size());
@@ -131,6 +181,8 @@ std::vector<DirectoryEntry> in_name_order(HostNames& names)
         reserve_faulted_in(room.spare, views.size());
     const std::vector<uint32_t> positions = name_order(views, room);
     room = SortRoom();
+    finish_asking_ahead(asking);
+    names.ends = std::vector<size_t>();
     // Each name is copied into its entry in name order, from wherever the host
     // returned it: the bytes of one some names ahead are asked of the memory
     // meanwhile, so that the waits for them overlap rather than follow each other.
@@ -143,13 +195,14 @@ std::vector<DirectoryEntry> in_name_order(HostNames& names)
         if (k + ahead < positions.size())
             __builtin_prefetch(views[positions[k + ahead]].name.data());
         const uint32_t position = positions[k];
-        entries.push_back({std::string(views[position].name), names.kinds[position]});
+        entries.push_back({std::string(views[position].name), names.kinds[position], position});
     }
     return entries;
 }
 
-CachedDirectory read_host_directory(const std::string& path)
+CachedDirectory read_host_directory(const std::string& path, const AskRequest* ask, uint16_t& asked_read)
 {
+    asked_read = 0;
     CachedDirectory result;
     result.waits_before_read = directory_cache().key_waits;
     DIR* directory = opendir(path.empty() ? "." : path.c_str());
@@ -168,16 +221,24 @@ CachedDirectory read_host_directory(const std::string& path)
     }
     result.opened = true;
     HostNames names;
+    AskingAhead asking;
     try {
-        result.error = read_names(directory, names);
+        result.error = read_names(directory, names, ask, asking);
+        if (result.error == ENOMEM)
+            throw std::bad_alloc();
+        // Asking for few names ends with the read, and leaves the threads to
+        // fault in the sort's lists.
+        if (asks_few(asking))
+            finish_asking_ahead(asking);
+        result.entries = in_name_order(names, asking);
     } catch (...) {
+        // The threads are done with the names before they go.
+        finish_asking_ahead(asking);
         closedir(directory);
         throw;
     }
     closedir(directory);
-    if (result.error == ENOMEM)
-        throw std::bad_alloc();
-    result.entries = in_name_order(names);
+    asked_read = asking.read;
     return result;
 }
 
@@ -201,18 +262,31 @@ std::string directory_key(std::string path)
 
 } // namespace
 
-CachedDirectory& cached_directory(const std::string& path)
+namespace {
+
+// cached_directory, asking as `ask` says when the directory is read now.
+CachedDirectory& cached_directory_asking(const std::string& path, const AskRequest* ask, uint16_t& asked_read)
 {
+    asked_read = 0;
     auto& directories = directory_cache().directories;
     auto found = directories.find(path);
     if (found == directories.end())
-        found = directories.emplace(path, read_host_directory(path)).first;
+        found = directories.emplace(path, read_host_directory(path, ask, asked_read)).first;
     return found->second;
+}
+
+} // namespace
+
+CachedDirectory& cached_directory(const std::string& path)
+{
+    uint16_t asked_read = 0;
+    return cached_directory_asking(path, nullptr, asked_read);
 }
 
 void read_again(CachedDirectory& directory, const std::string& path)
 {
-    directory = read_host_directory(path);
+    uint16_t asked_read = 0;
+    directory = read_host_directory(path, nullptr, asked_read);
 }
 
 const NameIndex& index_of(CachedDirectory& directory)
@@ -237,8 +311,16 @@ void count_key_wait()
     ++directory_cache().key_waits;
 }
 
+std::string host_prefix_of(const std::string& host_directory)
+{
+    if (host_directory.empty())
+        return "./";
+    return host_directory.back() == '/' ? host_directory : host_directory + '/';
+}
+
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
-                                                  std::string& host_directory, bool& refused)
+                                                  std::string& host_directory, bool& refused,
+                                                  const AskWhileReading* ask, uint16_t& asked_read)
 {
     std::string path = directory_key(directory_part);
     PathStatus answer;
@@ -258,7 +340,12 @@ const std::vector<DirectoryEntry>* read_directory(const std::string& directory_p
         path = directory_key(host_path);
         reading = PathReading::dos;
     }
-    const CachedDirectory& cached = cached_directory(path);
+    AskRequest request;
+    if (ask != nullptr) {
+        request.file_pattern = ask->file_pattern;
+        request.prefix = reading == PathReading::literal ? ask->literal_prefix : host_prefix_of(path);
+    }
+    const CachedDirectory& cached = cached_directory_asking(path, ask != nullptr ? &request : nullptr, asked_read);
     host_directory = path;
     if (cached.error != 0)
         keep_refusal(path, cached.error);

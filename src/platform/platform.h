@@ -45,6 +45,21 @@ enum class EntryKind : unsigned char { file, directory, other };
 struct DirectoryEntry {
     std::string name; // exactly as the host stores it
     EntryKind kind = EntryKind::other; // after following symbolic links
+    uint32_t read_position = 0;        // its place in the order the host returned the names
+};
+
+// Whether a pattern takes an entry when its name matches: files and
+// directories, no name that begins with '.'.
+inline bool pattern_takes(EntryKind kind, std::string_view name)
+{
+    return kind != EntryKind::other && !name.empty() && name[0] != '.';
+}
+
+// Where a pattern's match had its status asked while its directory was read
+// (read_directory): `read` is 0 when it was not.
+struct AskedAhead {
+    uint32_t position = 0; // the name's read_position
+    uint16_t read = 0;
 };
 
 // Status of the entry a command-line name stands for. The host is always asked
@@ -65,6 +80,9 @@ struct StatusQuery {
     const std::string* name = nullptr;
     FileStatus status;
     bool answered = false;
+    // The answer of the host call that asks for `name` as typed, when it was
+    // asked ahead: the lookup takes it in place of that call.
+    AskedAhead ahead;
 };
 
 // Answers the queries as query_file_status answers each when the names are
@@ -109,8 +127,28 @@ enum class PathReading : unsigned char { literal, dos };
 // `host_directory` is set to the host path of the directory read ("" for the
 // working directory). `refused` says whether the host refused to open or to
 // read it (this time or before), which take_directory_refusals reports.
+//
+// With `ask`, when the directory is read now and is large, the status of each
+// name that matches `ask->file_pattern` and that the pattern takes
+// (pattern_takes) is asked on the threads of query_file_statuses while the
+// directory is read and sorted, by `ask->literal_prefix` and the name when the
+// directory part was found as typed and by host_prefix_of(host_directory) and
+// the name otherwise; `asked_read` is then set to the number by which the
+// answers are kept (AskedAhead), and to 0 when nothing was asked.
+struct AskWhileReading {
+    std::string_view file_pattern;
+    std::string literal_prefix;
+};
 const std::vector<DirectoryEntry>* read_directory(const std::string& directory_part, PathReading& reading,
-                                                  std::string& host_directory, bool& refused);
+                                                  std::string& host_directory, bool& refused,
+                                                  const AskWhileReading* ask, uint16_t& asked_read);
+
+// What leads to a directory's names on the host, given its host path ("" for
+// the working directory): the path and a '/'.
+std::string host_prefix_of(const std::string& host_directory);
+
+// Forgets the answers asked ahead (AskedAhead): every name is asked anew.
+void forget_statuses_asked_ahead();
 
 // A read the host refused: what was asked for, as the run names it (a host
 // path for a directory, "." for the working one), and the host's errno.

@@ -204,6 +204,24 @@ void ask_status_of_path(PathStatus& entry)
     ask_with(entry, time_caches().front());
 }
 
+bool ready_threads_for_statuses()
+{
+    make_pool_threads();
+    if (pool_threads() == 0)
+        return false;
+    try {
+        give_threads_caches();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ask_status_on_worker(PathStatus& entry, unsigned worker)
+{
+    ask_with(entry, time_caches()[worker]);
+}
+
 void start_asking_statuses(std::vector<PathStatus>& paths)
 {
     if (!shared_at_once(calls_in(paths)))

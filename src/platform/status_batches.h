@@ -32,6 +32,14 @@ bool is_absence(int error);
 // the names they ask and the caller only copies the answers.
 void ask_status_of_path(PathStatus& entry);
 
+// For a job of the pool's (thread_pool.h) that makes status calls of its own:
+// ready_threads_for_statuses makes the pool and gives its threads what the
+// calls need, before the job starts (false when there is no thread, or no room
+// for what they need); ask_status_on_worker is ask_status_of_path made by the
+// job's `worker`.
+bool ready_threads_for_statuses();
+void ask_status_on_worker(PathStatus& entry, unsigned worker);
+
 // Asks the host for the status of each entry's path as ask_status_of_path
 // does. A batch of few paths is asked on the calling thread and no thread is
 // made for it, unless the host has proven slow: the first call of each batch

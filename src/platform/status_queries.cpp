@@ -2,6 +2,7 @@
 // name at a time or for many at once.
 #include "dos/dos.h"
 #include "platform/dos_paths.h"
+#include "platform/asking_ahead.h"
 #include "platform/directory_cache.h"
 #include "platform/platform.h"
 #include "platform/status_batches.h"
@@ -305,9 +306,13 @@ void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead
         auto rounds = std::make_shared<StatusRounds>();
         rounds->queries = queries;
         rounds->asked.resize(queries.size());
+        constexpr size_t looked_ahead = 16;
         for (size_t i = 0; i < queries.size(); ++i) {
+            if (i + looked_ahead < queries.size())
+                prefetch_kept_answer(queries[i + looked_ahead]->ahead);
             const std::string& name = *queries[i]->name;
-            if (may_be_found(name))
+            // An answer asked ahead is that of this round's call: none is made.
+            if (may_be_found(name) && !kept_answer(queries[i]->ahead, rounds->asked[i]))
                 rounds->asked[i].path = name.c_str();
         }
         ahead.rounds = std::move(rounds);

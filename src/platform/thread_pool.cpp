@@ -37,9 +37,36 @@ struct Pool {
     ~Pool();
 };
 
+// Takes slices of a job whose items are made while it runs, waiting for them,
+// until the last is made and none is left.
+void work_on_made(Pool& pool, SliceJob& job, unsigned worker)
+{
+    for (;;) {
+        size_t first = pool.next_item.fetch_add(job.slice, std::memory_order_relaxed);
+        const size_t end = first + job.slice;
+        while (first < end) {
+            const size_t made = job.made->load(std::memory_order_acquire);
+            const size_t count = made & ~all_made;
+            if (first < count) {
+                const size_t stop = std::min(end, count);
+                job.run_slice(job.context, worker, first, stop);
+                first = stop;
+            } else if ((made & all_made) != 0) {
+                return;
+            } else {
+                job.made->wait(made, std::memory_order_acquire);
+            }
+        }
+    }
+}
+
 // Takes slices of the job until none is left.
 void work_on(Pool& pool, SliceJob& job, unsigned worker)
 {
+    if (job.made != nullptr) {
+        work_on_made(pool, job, worker);
+        return;
+    }
     for (;;) {
         const size_t first = pool.next_item.fetch_add(job.slice, std::memory_order_relaxed);
         if (first >= job.count)
@@ -189,6 +216,12 @@ void finish_job(SliceJob& job)
     pool.job = nullptr;
     pool.job_done.wait(held, [&] { return pool.busy == 0; });
     pool_use().started = nullptr;
+}
+
+void publish_made(SliceJob& job, size_t count, bool last)
+{
+    job.made->store(last ? count | all_made : count, std::memory_order_release);
+    job.made->notify_all();
 }
 
 const SliceJob* started_job()

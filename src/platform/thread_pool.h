@@ -3,18 +3,31 @@
 // To the rest of the program the run stays one thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 // `run_slice` is called for the items [first, end) of `count`, `slice` at a
 // time, on whichever thread takes them: `worker` is 0 for the calling thread
 // and 1 up to pool_threads() for the pool's. It must not allocate, throw or
 // touch the calling thread's state.
+//
+// A job whose items are made while it runs sets `made`: then only the items
+// below the count it holds are taken, `count` is not read, and a thread that
+// finds none waits for more until the count holds `all_made` too
+// (publish_made).
 struct SliceJob {
     void (*run_slice)(void* context, unsigned worker, size_t first, size_t end) = nullptr;
     void* context = nullptr;
     size_t count = 0;
     size_t slice = 1;
+    std::atomic<size_t>* made = nullptr;
 };
+constexpr size_t all_made = ~(~size_t{0} >> 1);
+
+// Tells the threads of a job that sets `made` that its first `count` items
+// are made, and with `last` that no more will be; the job is finished after
+// the last.
+void publish_made(SliceJob& job, size_t count, bool last);
 
 // Makes the pool on first call: one thread fewer than the usable cores, at
 // most `most_pool_threads`, or as many as can be made; none under a limit on

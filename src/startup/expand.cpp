@@ -51,10 +51,12 @@ struct ArgumentPlan {
     const std::vector<DirectoryEntry>* entries = nullptr;
     std::string prefix;
     std::string host_prefix; // what leads to the entries on the host, when `prefix` may not
-    std::vector<uint32_t> matched;
+    std::vector<bool> matched; // by the entries' places
+    size_t match_count = 0;
+    uint16_t asked_read = 0; // the statuses asked while the directory was read (AskedAhead)
 };
 
-ArgumentPlan plan_pattern(const std::string& pattern)
+ArgumentPlan plan_pattern(const std::string& pattern, bool ask_while_reading)
 {
     ArgumentPlan plan;
     char separator = '\0';
@@ -69,26 +71,26 @@ ArgumentPlan plan_pattern(const std::string& pattern)
         return plan;
     PathReading reading = PathReading::literal;
     std::string host_directory;
-    const std::vector<DirectoryEntry>* entries = read_directory(directory_part, reading, host_directory, plan.refused);
+    // The matches are asked for by their prefix and name (name_to_ask).
+    const AskWhileReading ask{file_pattern, name_prefix(directory_part, PathReading::literal)};
+    const std::vector<DirectoryEntry>* entries = read_directory(
+        directory_part, reading, host_directory, plan.refused, ask_while_reading ? &ask : nullptr, plan.asked_read);
     if (entries == nullptr)
         return plan;
+    plan.matched.resize(entries->size());
     for (size_t i = 0; i < entries->size(); ++i) {
         const DirectoryEntry& entry = (*entries)[i];
-        if (entry.kind == EntryKind::other || entry.name[0] == '.')
-            continue;
-        if (matches_dos_pattern(file_pattern, entry.name))
-            plan.matched.push_back(static_cast<uint32_t>(i));
+        if (pattern_takes(entry.kind, entry.name) && matches_dos_pattern(file_pattern, entry.name)) {
+            plan.matched[i] = true;
+            ++plan.match_count;
+        }
     }
     // Nothing matched: the pattern stays as typed.
-    if (!plan.matched.empty()) {
+    if (plan.match_count != 0) {
         plan.entries = entries;
         plan.prefix = name_prefix(directory_part, reading);
-        if (reading == PathReading::dos) {
-            if (host_directory.empty())
-                plan.host_prefix = "./";
-            else
-                plan.host_prefix = host_directory.back() == '/' ? host_directory : host_directory + '/';
-        }
+        if (reading == PathReading::dos)
+            plan.host_prefix = host_prefix_of(host_directory);
     }
     return plan;
 }
@@ -100,6 +102,36 @@ bool is_wildcard_pattern(const std::string& argument)
     return holds_wildcard(argument) && !slash_starts_option(argument);
 }
 
+namespace {
+
+// Whether the matches' statuses are asked while their directories are read:
+// not when an option typed makes the run list no status (the size table, help,
+// the version) or pause for keys, after which names are asked anew.
+bool asks_while_reading(const std::vector<std::string>& arguments)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        std::string word = is_quoted(arguments[i]) ? arguments[i].substr(1, arguments[i].size() - 2) : arguments[i];
+        if (slash_starts_option(word))
+            word[0] = '-';
+        const OptionWord* option = find_option_word(word);
+        if (option == nullptr)
+            continue;
+        switch (option->meaning) {
+        case OptionMeaning::pause:
+        case OptionMeaning::size_mode:
+        case OptionMeaning::help:
+        case OptionMeaning::usage:
+        case OptionMeaning::version:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)
 {
     // The matches of every pattern are found first, so that the list is made
@@ -109,11 +141,12 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
     // name nothing and start a re-run.
     std::vector<ArgumentPlan> plans(arguments.size());
     size_t total = 0;
+    const bool ask_while_reading = asks_while_reading(arguments);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (i != 0 && !is_quoted(argument) && is_wildcard_pattern(argument))
-            plans[i] = plan_pattern(argument);
-        total += plans[i].entries != nullptr ? plans[i].matched.size() : 1;
+            plans[i] = plan_pattern(argument, ask_while_reading);
+        total += plans[i].entries != nullptr ? plans[i].match_count : 1;
     }
     std::vector<Argument> expanded;
     reserve_faulted_in(expanded, total);
@@ -123,10 +156,16 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         if (plan.entries != nullptr) {
             // Entries come sorted by name, and every match shares the prefix,
             // so the matches are already in byte order.
-            for (const uint32_t index : plan.matched) {
+            for (size_t index = 0; index < plan.matched.size(); ++index) {
+                if (!plan.matched[index])
+                    continue;
                 const DirectoryEntry& entry = (*plan.entries)[index];
                 Argument& match = expanded.emplace_back();
                 match.text = plan.prefix + entry.name;
+                if (plan.asked_read != 0) {
+                    match.asked_read = plan.asked_read;
+                    match.read_position = entry.read_position;
+                }
                 // A directory lists nothing, nor does a name holding '*' or '?',
                 // which is never found: neither was typed, so neither is told.
                 const bool silent = entry.kind == EntryKind::directory || holds_wildcard(entry.name);

@@ -3,6 +3,9 @@
 // dos/dos.h).
 #pragma once
 
+#include "platform/platform.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +42,16 @@ struct Argument {
     // text on so; names go on in the case they were typed.
     std::string text;
     std::unique_ptr<ArgumentExtra> extra; // null for most
+    // Where a pattern's match had its status asked while the directory was
+    // read (AskedAhead), 0 and 0 when it was not.
+    uint16_t asked_read = 0;
+    uint32_t read_position = 0;
 };
+
+inline AskedAhead asked_ahead_of(const Argument& argument)
+{
+    return {argument.read_position, argument.asked_read};
+}
 
 // What the listing asks the host for.
 inline const std::string& name_to_ask(const Argument& argument)

@@ -103,6 +103,48 @@ TEST(StatusWindows, ManyNamesAskedTogetherPrintWhatPagesOfNamesPrint)
     EXPECT_NE(listed.out.find("F2000    TXT   838000   4-30-24   7:53p   152 minutes, 46 seconds.\n"), std::string::npos);
 }
 
+// A directory large enough that a pattern's names are asked while it is read,
+// whose answers are kept in a compact record: a size or a time too wide for it
+// comes through whole, and a directory is passed over, as when each name is
+// typed and asked by the listing.
+TEST(StatusWindows, NamesAskedWhileTheDirectoryIsReadListAsTypedNamesDo)
+{
+    ScratchDirectory dir;
+    std::vector<PlannedFile> files;
+    for (int i = 0; i < 3000; ++i)
+        files.push_back({formatted_name("f%04d.txt", i), i * 13, utc_time(2024, 7, 1, 0, 0) + i * 4111});
+    const std::vector<PlannedFile> odd = {
+        {"wide.txt", (int64_t{1} << 34) + 5, utc_time(2024, 3, 1, 12, 0)},
+        {"edge.txt", (int64_t{1} << 34) - 1, utc_time(2155, 12, 31, 23, 59)},
+        {"late.txt", 100, utc_time(2160, 1, 2, 3, 4)},
+        {"early.txt", 7, utc_time(1901, 12, 20, 0, 0)},
+    };
+    files.insert(files.end(), odd.begin(), odd.end());
+    make_tree(dir, {"sub.dir"}, files);
+
+    RunRequest request;
+    request.directory = dir.path;
+    request.arguments = {"-s", "*.*"};
+    request.environment = {"TZ=EST5EDT,M3.2.0,M11.1.0"};
+    request.time_limit_seconds = 120;
+    const RunResult listed = run_program(request);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(count_lines(listed.out), 3004u + 2u);
+    // Hand-made: late.txt, 100 bytes at 2160-01-02 03:04 UTC, 22:04 the day before in New York.
+    EXPECT_NE(listed.out.find("LATE     TXT      100   1-01-60  10:04p     0 minutes,  2 seconds.\n"),
+              std::string::npos);
+    for (const PlannedFile& file : odd) {
+        SCOPED_TRACE(file.path);
+        RunRequest typed = request;
+        typed.arguments = {file.path};
+        const RunResult alone = run_program(typed);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::string line = alone.out.substr(0, alone.out.find('\n') + 1);
+        EXPECT_NE(listed.out.find(line), std::string::npos) << line;
+    }
+}
+
 // The program under a limit of `kib` KiB of address space, too little for the
 // stacks of threads, over `arguments`.
 RunResult run_with_address_limit(const std::string& directory, int kib, const std::vector<std::string>& arguments)
@@ -265,38 +307,52 @@ bool read_until(PipedRun& run, const std::string& text)
     return true;
 }
 
+// A directory of `count` names, each 100 bytes: some hundreds asked together
+// by the listing, or thousands, which a run without '-p' asks while the
+// directory is read.
+struct PromptRow {
+    int count;
+    const char* totals;
+};
+
 TEST(StatusWindows, FileChangedWhileWaitingAtAPromptShowsAsItIsAfterTheKey)
 {
-    ScratchDirectory dir;
-    // Enough names that, were they asked all ahead, they would be asked together.
-    std::vector<PlannedFile> files;
-    for (int i = 1; i <= 1200; ++i)
-        files.push_back({formatted_name("n%03d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
-    make_tree(dir, {}, files);
+    const PromptRow rows[] = {
+        {1200, "--- Total of 1200 files, 130848 bytes.\n"},
+        {3000, "--- Total of 3000 files, 310848 bytes.\n"},
+    };
+    for (const PromptRow& row : rows) {
+        SCOPED_TRACE(row.count);
+        ScratchDirectory dir;
+        std::vector<PlannedFile> files;
+        for (int i = 1; i <= row.count; ++i)
+            files.push_back({formatted_name("n%04d.dat", i), 100, utc_time(2024, 6, 1, 8, 0)});
+        make_tree(dir, {}, files);
 
-    PipedRun run;
-    ASSERT_TRUE(start_piped(run, dir.path, {"-p", "-s", "*.*"}));
-    ASSERT_TRUE(read_until(run, "Strike a key when ready . . .")) << run.seen;
-    // Waiting at the first prompt: one name on the next page, one far ahead.
-    make_file(dir.path + "/n024.dat", 2048, utc_time(2025, 2, 3, 16, 45));
-    make_file(dir.path + "/n300.dat", 9000, utc_time(2025, 2, 3, 17, 5));
-    ASSERT_EQ(write(run.to_program, "k", 1), 1);
-    close(run.to_program); // the prompts after this one end at once
-    run.to_program = -1;
-    read_until(run, "--- Xmodem transmit time (1200 baud) is: 41 minutes, 58 seconds.\n");
-    int status = 0;
-    ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
-    run.child = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        PipedRun run;
+        ASSERT_TRUE(start_piped(run, dir.path, {"-p", "-s", "*.*"}));
+        ASSERT_TRUE(read_until(run, "Strike a key when ready . . .")) << run.seen;
+        // Waiting at the first prompt: one name on the next page, one far ahead.
+        make_file(dir.path + "/n0024.dat", 2048, utc_time(2025, 2, 3, 16, 45));
+        make_file(dir.path + "/n0300.dat", 9000, utc_time(2025, 2, 3, 17, 5));
+        ASSERT_EQ(write(run.to_program, "k", 1), 1);
+        close(run.to_program); // the prompts after this one end at once
+        run.to_program = -1;
+        read_until(run, row.totals);
+        int status = 0;
+        ASSERT_EQ(waitpid(run.child, &status, 0), run.child);
+        run.child = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_NE(run.seen.find("N023     DAT      100   6-01-24   8:00a     0 minutes,  2 seconds.\n"),
-              std::string::npos);
-    EXPECT_NE(run.seen.find("\rN024     DAT     2048   2-03-25   4:45p     0 minutes, 23 seconds.\n"),
-              std::string::npos)
-        << run.seen.substr(0, 2000);
-    EXPECT_NE(run.seen.find("N300     DAT     9000   2-03-25   5:05p     1 minutes, 39 seconds.\n"),
-              std::string::npos);
-    EXPECT_NE(run.seen.find("--- Total of 1200 files, 130848 bytes.\n"), std::string::npos);
+        EXPECT_NE(run.seen.find("N0023    DAT      100   6-01-24   8:00a     0 minutes,  2 seconds.\n"),
+                  std::string::npos);
+        EXPECT_NE(run.seen.find("\rN0024    DAT     2048   2-03-25   4:45p     0 minutes, 23 seconds.\n"),
+                  std::string::npos)
+            << run.seen.substr(0, 2000);
+        EXPECT_NE(run.seen.find("N0300    DAT     9000   2-03-25   5:05p     1 minutes, 39 seconds.\n"),
+                  std::string::npos);
+        EXPECT_NE(run.seen.find(row.totals), std::string::npos);
+    }
 }
 
 } // namespace

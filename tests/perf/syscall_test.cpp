@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -162,6 +163,58 @@ TEST_F(StatusCalls, OnePerNameInItsHostSpellingTwoInAnotherCase)
         ASSERT_GE(calls, name_count) << "no strace summary, or fewer status calls than names: " << result.err;
         EXPECT_LE(calls, row.calls_per_name * name_count + entries_without_type(scratch.path) + fixed_calls);
     }
+}
+
+// The lines of strace's trace at `path` that make a status call for a name
+// ending in `ending`, counted by name.
+std::map<std::string, int> status_calls_by_name(const std::string& path, const std::string& ending)
+{
+    std::map<std::string, int> calls;
+    std::ifstream lines(path);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("stat") == std::string::npos)
+            continue;
+        const size_t open = line.find('"');
+        const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos)
+            continue;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            ++calls[name];
+    }
+    return calls;
+}
+
+// A pattern over a directory large enough that its names are asked while it is
+// read: each name it matches is asked once, the listing taking that answer (a
+// size or a time too wide for the answer's compact record among them), and
+// no name it does not match is asked at all.
+TEST_F(StatusCalls, EachMatchOnceAndNoOtherName)
+{
+    if (entries_without_type(scratch.path) != 0)
+        GTEST_SKIP() << "the directory read does not tell the entries' types here";
+    for (int i = 0; i < name_count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m%04d.txt", i);
+        make_file(scratch.path + "/" + name, i * 37, utc_time(2024, 3, 1 + i % 28, i % 24, i % 60));
+        std::snprintf(name, sizeof name, "o%04d.dat", i);
+        make_file(scratch.path + "/" + name, i, utc_time(2024, 3, 1, 0, 0));
+    }
+    make_file(scratch.path + "/wide.txt", (int64_t{1} << 34) + 5, utc_time(2024, 3, 1, 0, 0));
+    make_file(scratch.path + "/late.txt", 100, utc_time(2160, 1, 2, 3, 4));
+    const std::string trace = reports.path + "/trace";
+    RunRequest request = traced_request({"-o", trace, "-e", "trace=%%stat"}, {"-s", "*.TXT"});
+    request.output_file = "/dev/null";
+    request.time_limit_seconds = 120;
+    const RunResult result = run_program(request);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    const std::map<std::string, int> matched = status_calls_by_name(trace, ".txt");
+    EXPECT_EQ(matched.size(), static_cast<size_t>(name_count) + 2);
+    for (const auto& [name, calls] : matched)
+        EXPECT_EQ(calls, 1) << name;
+    EXPECT_EQ(status_calls_by_name(trace, ".dat"), (std::map<std::string, int>{}));
 }
 
 // Names typed in another case than the host's miss in the directory's kept
