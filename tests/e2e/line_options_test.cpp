@@ -436,6 +436,12 @@ TEST(KermitOptions, ListingAndTotalsNameThoseGiven)
         {"the options' own defaults", {"-k", "--packet=9003", "--prefixing=all"},
          kermit_listing("  1 minutes, 52 seconds.", "  0 minutes,  4 seconds.", ", packet 9003, prefixing all",
                         "1 minutes, 56 seconds.")},
+        // Minimal, streaming: FW.BIN 1062500 characters in 119 packets of 9000
+        // (1064002 with framing and control: 92.36 s) + 0.08 + 1.5: 93.94 -> 94
+        // s; BOOT.TXT 21250 in 3 (21476: 1.86 s): 3.44 -> 3 s.
+        {"the smallest prefixing set, named in small letters", {"-k", "--prefixing=MINIMAL"},
+         kermit_listing("  1 minutes, 34 seconds.", "  0 minutes,  3 seconds.", ", prefixing minimal",
+                        "1 minutes, 37 seconds.")},
         // 1275151 characters: 110.69 s + 0.08 + 1 -> 112 s; BOOT.TXT 25653:
         // 2.23 + 0.08 + 1 -> 3 s.
         {"no option", {"-k"},
