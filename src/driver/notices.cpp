@@ -104,7 +104,10 @@ std::string missed_name_notice(const Argument& argument, const FileStatus& statu
 {
     if (silent_when_missed(argument) || (status.found && !status.is_directory))
         return std::string();
-    if (!missed.told.insert(argument.text).second)
+    const std::string& named = argument.extra != nullptr && !argument.extra->unlisted_pattern.empty()
+                                   ? argument.extra->unlisted_pattern
+                                   : argument.text;
+    if (!missed.told.insert(named).second)
         return std::string();
-    return shown_text(argument.text) + (status.found ? ": Is a directory" : ": No such file or directory");
+    return shown_text(named) + (status.found ? ": Is a directory" : ": No such file or directory");
 }

@@ -39,8 +39,10 @@ struct MissedNames {
 // For a name the listing printed no line for, whose status the host did not
 // refuse: "NAME: No such file or directory" when there is no such entry (a
 // pattern that matched nothing among them), "NAME: Is a directory" for a
-// directory typed as a name; "" for an argument silent when missed (see
-// ArgumentExtra) and for a name told of before.
+// directory typed as a name, each by the pattern instead for the first match
+// of a pattern none of whose matches can list ("OLD*: Is a directory"); ""
+// for an argument silent when missed (see ArgumentExtra) and for a name told
+// of before.
 std::string missed_name_notice(const Argument& argument, const FileStatus& status, MissedNames& missed);
 
 // For each size word of arguments[1..] (one that begins with a digit) that

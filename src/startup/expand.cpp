@@ -130,6 +130,13 @@ bool asks_while_reading(const std::vector<std::string>& arguments)
     return true;
 }
 
+// A directory lists nothing, nor does a name holding '*' or '?', which is
+// never found.
+bool cannot_list(const DirectoryEntry& entry)
+{
+    return entry.kind == EntryKind::directory || holds_wildcard(entry.name);
+}
+
 } // namespace
 
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)
@@ -154,6 +161,12 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         const std::string& argument = arguments[i];
         const ArgumentPlan& plan = plans[i];
         if (plan.entries != nullptr) {
+            // A pattern none of whose matches can list is told as itself once,
+            // by its first match.
+            bool lists_none = true;
+            for (size_t index = 0; index < plan.matched.size() && lists_none; ++index)
+                lists_none = !plan.matched[index] || cannot_list((*plan.entries)[index]);
+            bool first = true;
             // Entries come sorted by name, and every match shares the prefix,
             // so the matches are already in byte order.
             for (size_t index = 0; index < plan.matched.size(); ++index) {
@@ -166,15 +179,18 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
                     match.asked_read = plan.asked_read;
                     match.read_position = entry.read_position;
                 }
-                // A directory lists nothing, nor does a name holding '*' or '?',
-                // which is never found: neither was typed, so neither is told.
-                const bool silent = entry.kind == EntryKind::directory || holds_wildcard(entry.name);
+                // Neither was typed, so neither is told by its own name.
+                const bool silent = cannot_list(entry);
+                const bool tells_pattern = lists_none && first;
+                first = false;
                 if (plan.host_prefix.empty() && !silent)
                     continue;
                 match.extra = std::make_unique<ArgumentExtra>();
                 if (!plan.host_prefix.empty())
                     match.extra->host_path = plan.host_prefix + entry.name;
-                match.extra->silent_when_missed = silent;
+                match.extra->silent_when_missed = silent && !tells_pattern;
+                if (tells_pattern)
+                    match.extra->unlisted_pattern = argument;
             }
             continue;
         }

@@ -33,6 +33,9 @@ struct ArgumentExtra {
     // left as typed because the host refused to read its directory, which is
     // reported.
     bool silent_when_missed = false;
+    // On the first match of a pattern none of whose matches can list: the
+    // pattern as typed, which is told in the match's place.
+    std::string unlisted_pattern;
 };
 
 // One argument on its way from the expansion to the listing.

@@ -113,6 +113,8 @@ TEST(MissedNames, EachNameThatListsNothingIsToldOnce)
          "xfertime: C:\\GAMES\\PACMAN.COM: No such file or directory\n"},
         {"a directory typed as a name", {"README.TXT", "games"}, readme_line, 0, "xfertime: games: Is a directory\n"},
         {"a directory a pattern matched is passed over", {"*.TXT"}, readme_line, 0, ""},
+        {"a pattern that matched only directories is told", {"G*", "README.TXT"}, readme_line, 0,
+         "xfertime: G*: Is a directory\n"},
         {"the same name twice, told once", {"x", "README.TXT", "x"}, readme_line, 0,
          "xfertime: x: No such file or directory\n"},
         {"names in the order they stand", {"b", "README.TXT", "a", "*.HTM"}, readme_line, 0,

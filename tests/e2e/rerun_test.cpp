@@ -85,8 +85,8 @@ TEST(Rerun, NamesHoldingShellSyntaxRunNothingButTheProgram)
     static const struct {
         const char* name;
         const char* directory;
-        // What the first run tells of the name typed; a pattern's match that
-        // is a directory is passed over without a word.
+        // What the first run tells of the name typed; a pattern that matched
+        // only that directory is told by itself.
         const char* typed_err;
     } rows[] = {
         {"Semicolon", "x;touch pwned", "xfertime: x;touch pwned: Is a directory\n"},
@@ -107,7 +107,8 @@ TEST(Rerun, NamesHoldingShellSyntaxRunNothingButTheProgram)
         // line from the search; the second run types it.
         for (const std::string& argument : {std::string("*"), std::string(row.directory)}) {
             SCOPED_TRACE(argument);
-            expect_run(run_in_directory(dir.path, {argument}), a_line, 1, argument == "*" ? "" : row.typed_err);
+            expect_run(run_in_directory(dir.path, {argument}), a_line, 1,
+                       argument == "*" ? "xfertime: *: Is a directory\n" : row.typed_err);
             EXPECT_FALSE(std::filesystem::exists(dir.path + "/pwned"));
         }
     }
@@ -144,7 +145,8 @@ TEST(Rerun, CommandLineOfMoreThan121CharactersIsNotRun)
 TEST(Rerun, FirstRunsOutputComesBeforeTheCopys)
 {
     // 23 one-letter directories make the first run prompt once before it lists
-    // nothing; the copy then lists A.TXT and the same 23 names twice over.
+    // nothing, telling that its pattern matched only directories; the copy then
+    // lists A.TXT and the same 23 names twice over.
     std::vector<std::string> directories;
     for (char letter = 'a'; letter <= 'w'; ++letter)
         directories.emplace_back(1, letter);
@@ -158,7 +160,7 @@ TEST(Rerun, FirstRunsOutputComesBeforeTheCopys)
     request.arguments = {"*", "-p"};
     request.input = "xy";
     const std::string prompt = "Strike a key when ready . . .\r";
-    expect_run(run_program(request), prompt + a_line + prompt + prompt, 1);
+    expect_run(run_program(request), prompt + a_line + prompt + prompt, 1, "xfertime: *: Is a directory\n");
 }
 
 // The copy's command line is split at blanks and tabs: a program path holding
