@@ -2,8 +2,8 @@
 // against send it: lrzsz's sx/rx (Xmodem, 128-byte blocks with a CRC), sx -k/rx
 // -c (Xmodem-1K), sb -k/rb (Ymodem, 1024-byte blocks) and sz/rz (Zmodem) with
 // their defaults, G-Kermit with its defaults (long packets, streaming) and, for
-// a packet length, window or prefixing given, C-Kermit sending them. Every count saturates at INT64_MAX, so a sum that has reached it
-// stays there.
+// a packet length, window or prefixing given, C-Kermit sending them. Every
+// count saturates at INT64_MAX, so a sum that has reached it stays there.
 #include "estimate/line_model.h"
 #include "estimate/exact_division.h"
 #include "estimate/saturating.h"

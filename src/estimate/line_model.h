@@ -73,8 +73,9 @@ int bits_per_character(const LineFraming& framing);
 // for each packet, truncated to a microsecond; plus the protocol's start-up.
 // Integer arithmetic only, the same on every build. Exact for every size below
 // 2^44 bytes at any speed, framing and round trip up to 60 s (below 2^36 bytes
-// for Kermit with a window); past that a sum may reach INT64_MAX, where it stays. A protocol is costed over 7 data bits only
-// when its row carries them; the caller keeps the others to 8.
+// for Kermit with a window); past that a sum may reach INT64_MAX, where it
+// stays. A protocol is costed over 7 data bits only when its row carries them;
+// the caller keeps the others to 8.
 int64_t line_transfer_microseconds(int64_t size, const Transfer& transfer);
 
 // The line model's time as the reports print it: the microseconds rounded to
