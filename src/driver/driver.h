@@ -98,8 +98,9 @@ std::string help_summary();
 extern const char version_banner[];
 
 // Runs the program over the expanded argument list (element 0 is the program's
-// own path) and returns the exit status.
-int run_xfertime(std::vector<Argument>& arguments, Output& out);
+// own path) and returns the exit status. Without '-p' the listing takes the
+// statuses that `asked` says were asked while the directories were read.
+int run_xfertime(std::vector<Argument>& arguments, Output& out, const std::vector<AskedMatches>& asked = {});
 
 // The command that re-runs the program over the working directory, or "" when it
 // would be longer than the host's command tail allows.

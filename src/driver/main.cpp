@@ -26,10 +26,11 @@ int main(int argc, char** argv)
     Output out;
     try {
         // The typed list lives only while it is expanded.
-        std::vector<Argument> arguments = expand_arguments(typed_arguments(argc, argv));
+        std::vector<AskedMatches> asked;
+        std::vector<Argument> arguments = expand_arguments(typed_arguments(argc, argv), asked);
 
         out.to_terminal = standard_output_is_terminal();
-        int status = run_xfertime(arguments, out);
+        int status = run_xfertime(arguments, out, asked);
         flush_output(out);
         if (out.write_error != 0) {
             write_standard_error(std::string("xfertime: write error: ") + std::strerror(out.write_error));

@@ -49,8 +49,15 @@ struct Window {
 
 // Fills `window` with up to `room` names from `next` on, options passed over;
 // returns the argument after the last one taken.
+// The statuses asked while the directories were read, for the windows to take:
+// none with '-p', whose names are asked after each key.
+struct AskedAheadUse {
+    const std::vector<AskedMatches>* asked = nullptr;
+    AskedCursor cursor;
+};
+
 size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t room, Window& window,
-                   bool take_asked_ahead)
+                   AskedAheadUse& ahead)
 {
     window.listed.clear();
     for (; next < arguments.size() && window.listed.size() < room; ++next) {
@@ -61,8 +68,8 @@ size_t fill_window(const std::vector<Argument>& arguments, size_t next, size_t r
         // The host is asked for each name as it was typed, so that 'Makefile'
         // and 'makefile' stay two files; the line shows it in capitals.
         listed.query.name = &name_to_ask(arguments[next]);
-        if (take_asked_ahead)
-            listed.query.ahead = asked_ahead_of(arguments[next]);
+        if (ahead.asked != nullptr)
+            listed.query.ahead = asked_ahead_at(*ahead.asked, ahead.cursor, next);
     }
     window.queries.clear();
     for (ListedArgument& listed : window.listed)
@@ -111,8 +118,8 @@ void list_window(const Window& window, const RunSettings& settings, ListingTally
     }
 }
 
-void run_listing(const std::vector<Argument>& arguments, const RunSettings& settings, ListingTally& tally,
-                 Output& out)
+void run_listing(const std::vector<Argument>& arguments, const std::vector<AskedMatches>& asked,
+                 const RunSettings& settings, ListingTally& tally, Output& out)
 {
     int page_counter = 0;
     Window current;
@@ -121,7 +128,8 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
         // Never past the next prompt: a name after it is asked for after the key.
         while (next < arguments.size() && out.write_error == 0) {
             const auto room = static_cast<size_t>(arguments_per_page - page_counter);
-            next = fill_window(arguments, next, room, current, false);
+            AskedAheadUse none;
+            next = fill_window(arguments, next, room, current, none);
             query_file_statuses(current.queries);
             list_window(current, settings, tally, page_counter, out);
         }
@@ -130,10 +138,11 @@ void run_listing(const std::vector<Argument>& arguments, const RunSettings& sett
     // With no prompt to wait for, the statuses of the next window are asked on
     // the host layer's threads while the lines of this one are printed.
     Window following;
-    next = fill_window(arguments, next, names_per_window, current, true);
+    AskedAheadUse ahead{&asked, {}};
+    next = fill_window(arguments, next, names_per_window, current, ahead);
     query_file_statuses(current.queries);
     while (!current.listed.empty() && out.write_error == 0) {
-        next = fill_window(arguments, next, names_per_window, following, true);
+        next = fill_window(arguments, next, names_per_window, following, ahead);
         StatusesAhead ahead;
         start_file_statuses(following.queries, ahead);
         list_window(current, settings, tally, page_counter, out);
@@ -167,7 +176,7 @@ void tell_misread_words(const std::vector<Argument>& arguments, const RunSetting
 
 } // namespace
 
-int run_xfertime(std::vector<Argument>& arguments, Output& out)
+int run_xfertime(std::vector<Argument>& arguments, Output& out, const std::vector<AskedMatches>& asked)
 {
     RunSettings settings;
     const OptionResult options = apply_options(arguments, settings);
@@ -212,7 +221,7 @@ int run_xfertime(std::vector<Argument>& arguments, Output& out)
     } else {
         MissedNames missed;
         ListingTally tally{totals, compared, settings.rerun ? nullptr : &missed};
-        run_listing(arguments, settings, tally, out);
+        run_listing(arguments, asked, settings, tally, out);
     }
     if (out.write_error != 0)
         return 1;

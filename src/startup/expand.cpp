@@ -139,7 +139,9 @@ bool cannot_list(const DirectoryEntry& entry)
 
 } // namespace
 
-std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)
+namespace {
+
+std::vector<Argument> expand(const std::vector<std::string>& arguments, std::vector<AskedMatches>* asked)
 {
     // The matches of every pattern are found first, so that the list is made
     // once at its full size: a list of many names that doubled as it grew
@@ -148,7 +150,7 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
     // name nothing and start a re-run.
     std::vector<ArgumentPlan> plans(arguments.size());
     size_t total = 0;
-    const bool ask_while_reading = asks_while_reading(arguments);
+    const bool ask_while_reading = asked != nullptr && asks_while_reading(arguments);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (i != 0 && !is_quoted(argument) && is_wildcard_pattern(argument))
@@ -169,16 +171,14 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
             bool first = true;
             // Entries come sorted by name, and every match shares the prefix,
             // so the matches are already in byte order.
+            if (plan.asked_read != 0)
+                asked->push_back({expanded.size(), plan.match_count, plan.asked_read, plan.entries, plan.matched});
             for (size_t index = 0; index < plan.matched.size(); ++index) {
                 if (!plan.matched[index])
                     continue;
                 const DirectoryEntry& entry = (*plan.entries)[index];
                 Argument& match = expanded.emplace_back();
                 match.text = plan.prefix + entry.name;
-                if (plan.asked_read != 0) {
-                    match.asked_read = plan.asked_read;
-                    match.read_position = entry.read_position;
-                }
                 // Neither was typed, so neither is told by its own name.
                 const bool silent = cannot_list(entry);
                 const bool tells_pattern = lists_none && first;
@@ -206,4 +206,48 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
         }
     }
     return expanded;
+}
+
+} // namespace
+
+std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments)
+{
+    return expand(arguments, nullptr);
+}
+
+std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments, std::vector<AskedMatches>& asked)
+{
+    return expand(arguments, &asked);
+}
+
+namespace {
+
+// The first entry at `from` or after it that `matches` marks; there is one.
+size_t next_match(const AskedMatches& matches, size_t from)
+{
+    while (!matches.matched[from])
+        ++from;
+    return from;
+}
+
+} // namespace
+
+AskedAhead asked_ahead_at(const std::vector<AskedMatches>& asked, AskedCursor& cursor, size_t argument)
+{
+    while (cursor.matches < asked.size() &&
+           argument >= asked[cursor.matches].first_argument + asked[cursor.matches].count) {
+        ++cursor.matches;
+        cursor.placed = false;
+    }
+    if (cursor.matches == asked.size() || argument < asked[cursor.matches].first_argument)
+        return {};
+    const AskedMatches& matches = asked[cursor.matches];
+    if (!cursor.placed || argument < cursor.argument) {
+        cursor.argument = matches.first_argument;
+        cursor.entry = next_match(matches, 0);
+        cursor.placed = true;
+    }
+    for (; cursor.argument < argument; ++cursor.argument)
+        cursor.entry = next_match(matches, cursor.entry + 1);
+    return {(*matches.entries)[cursor.entry].read_position, matches.read};
 }

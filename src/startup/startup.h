@@ -45,16 +45,7 @@ struct Argument {
     // text on so; names go on in the case they were typed.
     std::string text;
     std::unique_ptr<ArgumentExtra> extra; // null for most
-    // Where a pattern's match had its status asked while the directory was
-    // read (AskedAhead), 0 and 0 when it was not.
-    uint16_t asked_read = 0;
-    uint32_t read_position = 0;
 };
-
-inline AskedAhead asked_ahead_of(const Argument& argument)
-{
-    return {argument.read_position, argument.asked_read};
-}
 
 // What the listing asks the host for.
 inline const std::string& name_to_ask(const Argument& argument)
@@ -74,3 +65,32 @@ inline bool silent_when_missed(const Argument& argument)
 // last '\', ':' or '/' before its first wildcard, a leading '/' being the root.
 // Element 0 passes unchanged. Running out of memory throws std::bad_alloc.
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments);
+
+// Where the statuses of one pattern's matches were asked while their directory
+// was read (read_directory): the `count` arguments from `first_argument` on,
+// one for each entry `matched` marks, in the entries' order.
+struct AskedMatches {
+    size_t first_argument = 0;
+    size_t count = 0;
+    uint16_t read = 0;
+    const std::vector<DirectoryEntry>* entries = nullptr;
+    std::vector<bool> matched;
+};
+
+// expand_arguments, asking for the matches' statuses while their directories
+// are read unless a word typed makes the run list no status (the size table,
+// help, the version) or pause for keys; `asked` says where they were asked.
+// Good until the run's first key wait, after which a directory may be read
+// anew.
+std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments, std::vector<AskedMatches>& asked);
+
+// Where the argument at `argument` had its status asked while its directory
+// was read; {} when it was not. `cursor` keeps the place between calls, which
+// go through the arguments in order.
+struct AskedCursor {
+    size_t matches = 0; // the AskedMatches looked at
+    size_t argument = 0;
+    size_t entry = 0; // the entry of the argument at `argument`
+    bool placed = false;
+};
+AskedAhead asked_ahead_at(const std::vector<AskedMatches>& asked, AskedCursor& cursor, size_t argument);

@@ -9,8 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <sched.h>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +146,48 @@ TEST(StatusWindows, NamesAskedWhileTheDirectoryIsReadListAsTypedNamesDo)
         const std::string line = alone.out.substr(0, alone.out.find('\n') + 1);
         EXPECT_NE(listed.out.find(line), std::string::npos) << line;
     }
+}
+
+// Two patterns over two large directories, a typed name between them, names
+// each pattern passes over (hidden, or of another extension) among its
+// matches: every line shows the size of its own file.
+TEST(StatusWindows, EachMatchShowsItsOwnAnswerAcrossPatterns)
+{
+    ScratchDirectory dir;
+    std::map<std::string, int64_t> sizes; // by the name as listed
+    std::vector<PlannedFile> files;
+    for (int i = 0; i < 2500; ++i) {
+        const int64_t size = int64_t{i} * 7 + 1;
+        files.push_back({formatted_name("one/f%04d.dat", i), size, utc_time(2024, 7, 1, 0, 0)});
+        sizes[formatted_name("F%04d DAT", i)] = size;
+        files.push_back({formatted_name("two/g%04d.dat", i), size + 3, utc_time(2024, 7, 1, 0, 0)});
+        sizes[formatted_name("G%04d DAT", i)] = size + 3;
+        if (i % 5 == 0) {
+            files.push_back({formatted_name("one/.h%04d.dat", i), 99, utc_time(2024, 7, 1, 0, 0)});
+            files.push_back({formatted_name("two/g%04d.txt", i), 98, utc_time(2024, 7, 1, 0, 0)});
+        }
+    }
+    files.push_back({"typed.dat", 4242, utc_time(2024, 7, 1, 0, 0)});
+    sizes["TYPED DAT"] = 4242;
+    make_tree(dir, {"one", "two"}, files);
+
+    const RunResult listed = run_in_directory(dir.path, {"-s", "one/*.*", "typed.dat", "two/*.DAT"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(count_lines(listed.out), 5001u + 2u);
+    std::istringstream lines(listed.out);
+    size_t checked = 0;
+    for (std::string line; std::getline(lines, line) && line.rfind("---", 0) != 0;) {
+        std::istringstream fields(line);
+        std::string name;
+        std::string extension;
+        int64_t size = -1;
+        fields >> name >> extension >> size;
+        const auto planned = sizes.find(name + " " + extension);
+        ASSERT_NE(planned, sizes.end()) << line;
+        EXPECT_EQ(size, planned->second) << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5001u);
 }
 
 // The program under a limit of `kib` KiB of address space, too little for the
