@@ -45,6 +45,13 @@ SPEEDS = ["-300", "-1200", "-2400", "-4800", "-9600", "-19200",
 LINE_SPEEDS = ["-2400", "-115200", "-921600"]
 LINE_OPTIONS = [["--rtt=10"], ["--rtt=100.5", "--frame=8E2"]]
 
+NEWER_PROTOCOLS = ["-z", "-x1k"]
+NEWER_SPEEDS = [["-2400"], ["--baud=7200"], ["--baud=50"], ["--baud=16000000", "--rtt=16"],
+                ["-921600", "--rtt=1", "--frame=8O2"]]
+KERMIT_OPTIONS = [["-115200", "--rtt=16", "--packet=90", "--window=1"],
+                  ["-921600", "--rtt=100.5", "--frame=7E1", "--packet=4000", "--window=30", "--prefixing=cautious"],
+                  ["--baud=300", "--rtt=60000", "--frame=8O2", "--packet=20", "--window=5", "--prefixing=minimal"]]
+
 # Zones with their files (an offset of seconds in 1901, half-hour and
 # quarter-hour offsets, a negative summer offset in the file's rules) and POSIX
 # rules that need none. Runs in a zone whose file is missing show UTC in both.
@@ -167,6 +174,15 @@ def make_fixture(root):
                              ["-size"] + counts + [protocol, speed] + line, "UTC", b""))
     runs.append(("size mode, Kermit over 7 data bits", sizes,
                  ["-size"] + counts + ["-k", "--frame=7E1", "--rtt=60000"], "UTC", b""))
+    # Zmodem, Xmodem-1K, any speed and Kermit's packets and windows; a build
+    # without them ignores the words and prints its default protocol or speed.
+    for protocol in NEWER_PROTOCOLS:
+        for speed in NEWER_SPEEDS:
+            runs.append(("size mode %s %s" % (protocol, " ".join(speed)), sizes,
+                         ["-size"] + counts + [protocol] + speed, "UTC", b""))
+    for options in KERMIT_OPTIONS:
+        runs.append(("size mode -k %s" % " ".join(options), sizes, ["-size"] + counts + ["-k"] + options,
+                     "UTC", b""))
 
     times = os.path.join(root, b"times")
     os.mkdir(times)

@@ -254,9 +254,10 @@ TEST(Compare, KermitsPacketsCountInItsRowAlone)
     for (const ProtocolChoice& protocol : every_protocol()) {
         SCOPED_TRACE(protocol.name);
         for (const auto& row : rows) {
-            if (row.first == protocol.name)
+            if (row.first == protocol.name) {
                 EXPECT_EQ(seconds_of(row.second),
                           own_total(dir.path, protocol.word == "-k" ? kermit_run : run, protocol.word));
+            }
         }
     }
     // Stop-and-wait with packets of 90 is the slowest of them.
