@@ -254,6 +254,9 @@ TEST(ZshCompletionFile, IsLoadedByCompinitForTheProgram)
 // is listed whole; any other keeps the file-name listing, directories marked.
 TEST(BashCompletionListing, ShowsASlashWordWholeAndAFileNameByItsLastPart)
 {
+    // zsh drives the interactive bash.
+    if (access("/usr/bin/zsh", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/zsh is missing: apt-get install zsh";
     ScratchDirectory dir;
     make_names(dir);
     ScratchDirectory scratch;

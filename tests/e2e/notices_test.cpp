@@ -145,6 +145,21 @@ TEST(MissedNames, AreToldBeforeTheCopysListingAndNotAgain)
                1);
 }
 
+// A missed name is told where it stands among the lines of the names around it.
+TEST(MissedNames, AreToldBetweenTheLinesOfTheNamesAroundThem)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {}, {{"README.TXT", 1234, march_1986}, {"ZORK1.DAT", 5000, march_1986}});
+    RunRequest request;
+    request.directory = dir.path;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "\"$0\" \"$@\" 2>&1", xfertime_path(), "README.TXT", "missing.txt", "ZORK1.DAT"};
+    expect_run(run_program(request),
+               readme_line + "xfertime: missing.txt: No such file or directory\n"
+                             "ZORK1    DAT     5000   3-05-86   2:07p     0 minutes, 55 seconds.\n",
+               0);
+}
+
 // A size word with more after its digits is read from the digits and told so;
 // a word with no digits gets nothing, as a name; the copy, whose words are the
 // directory's names, tells nothing.
