@@ -31,6 +31,29 @@ std::string right_aligned(const std::string& text, size_t width)
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// The heading, broken after a comma of its bracket where it would pass 80
+// columns (Kermit's options make it long), each further line indented.
+void append_heading(std::string& text, std::string_view heading)
+{
+    constexpr size_t columns = 80;
+    constexpr std::string_view indent = "    ";
+    size_t room = columns;
+    size_t first_break = heading.find('(');
+    while (heading.size() > room && first_break != std::string_view::npos) {
+        const size_t comma = heading.rfind(", ", room - 1);
+        if (comma == std::string_view::npos || comma < first_break)
+            break;
+        text.append(heading.substr(0, comma + 1));
+        text += '\n';
+        text += indent;
+        heading.remove_prefix(comma + 2);
+        room = columns - indent.size();
+        first_break = 0;
+    }
+    text.append(heading);
+    text += '\n';
+}
+
 constexpr std::string_view asked_mark = "  <- asked";
 constexpr std::string_view uncarried = "needs 8 data bits";
 
@@ -85,17 +108,17 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
 
     std::string& text = out.pending;
     append_count_line(text, totals);
-    text += "--- By protocol, fastest first";
+    std::string heading = "--- By protocol, fastest first";
     std::vector<std::string> columns; // the speeds' header, then each row's times
     size_t column_width = 0;
     if (comparison.speeds_given) {
-        text += " at ";
-        append_decimal(text, comparison.speeds[0]);
-        text += " baud";
+        heading += " at ";
+        append_decimal(heading, comparison.speeds[0]);
+        heading += " baud";
         if (comparison.asked.line.model == EstimateModel::line) {
-            text += " (";
-            append_line_label(text, comparison.asked, LabelSpeed::left_out);
-            text += ")";
+            heading += " (";
+            append_line_label(heading, comparison.asked, LabelSpeed::left_out);
+            heading += ")";
         }
         for (const int32_t speed : comparison.speeds)
             column_width = std::max(column_width, std::to_string(speed).size());
@@ -104,11 +127,12 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
                 column_width = std::max(column_width, clock_time(speed_totals).size());
         }
     } else {
-        text += " (";
-        append_line_label(text, comparison.asked, LabelSpeed::shown);
-        text += ")";
+        heading += " (";
+        append_line_label(heading, comparison.asked, LabelSpeed::shown);
+        heading += ")";
     }
-    text += ":\n";
+    heading += ':';
+    append_heading(text, heading);
     if (comparison.speeds_given) {
         text += std::string(2 + name_width, ' ');
         for (size_t i = 0; i < comparison.speeds.size(); ++i)

@@ -66,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> rows_of(const std::string& out)
             in_table = true;
             continue;
         }
-        if (!in_table || line.find(" baud") != std::string::npos)
+        // The speeds' line, and a heading's further line ("    window 1):").
+        if (!in_table || line.find(" baud") != std::string::npos || line.back() == ':')
             continue;
         std::istringstream in(line);
         std::string name;
@@ -234,7 +235,8 @@ TEST(Compare, InTheCopyAndABadListIsStatusTwo)
 
 // Kermit's packet length and window are Kermit's: its row is what a run with
 // them prints, every other row what that protocol's run prints without them,
-// and the heading names them with the line.
+// and the heading names them with the line, broken after a comma where it
+// would pass 80 columns.
 TEST(Compare, KermitsPacketsCountInItsRowAlone)
 {
     ScratchDirectory dir;
@@ -244,9 +246,9 @@ TEST(Compare, KermitsPacketsCountInItsRowAlone)
     const RunResult result = run_in_directory(dir.path, compared);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = lines_of(result.out);
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[3],
-              "--- By protocol, fastest first (115200 baud, 8N1, 16 ms round trip, packet 90, window 1):");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "--- By protocol, fastest first (115200 baud, 8N1, 16 ms round trip, packet 90,");
+    EXPECT_EQ(lines[4], "    window 1):");
     const auto rows = rows_of(result.out);
     ASSERT_EQ(rows.size(), std::size(protocol_table));
     std::vector<std::string> kermit_run = run;
@@ -262,6 +264,17 @@ TEST(Compare, KermitsPacketsCountInItsRowAlone)
     }
     // Stop-and-wait with packets of 90 is the slowest of them.
     EXPECT_EQ(rows.back().first, "Kermit");
+
+    const RunResult longest = run_in_directory(
+        dir.path, {"-size", "1000", "-k", "--frame=7E1", "--rtt=59999.999", "--packet=9024", "--window=31",
+                   "--prefixing=cautious", "--compare=16000000,50,1234567,300,2400"});
+    ASSERT_EQ(longest.status, 0) << longest.err;
+    const std::vector<std::string> long_lines = lines_of(longest.out);
+    ASSERT_GE(long_lines.size(), 4u);
+    EXPECT_EQ(long_lines[2], "--- By protocol, fastest first at 16000000 baud (7E1, 59999.999 ms round trip,");
+    EXPECT_EQ(long_lines[3], "    packet 9024, window 31, prefixing cautious):");
+    for (const std::string& line : long_lines)
+        EXPECT_LE(line.size(), 80u) << line;
 }
 
 } // namespace
