@@ -63,7 +63,10 @@ std::string nearest_option_word(const std::string& argument)
     }
     if (nearest == nullptr)
         return std::string();
-    return std::string(nearest->text) + (takes_value(*nearest) ? "=" : "");
+    // --compare stands alone too: a word typed without an '=' is offered it so.
+    const bool equals = takes_value(*nearest) &&
+                        (nearest->meaning != OptionMeaning::compare || argument.find('=') != std::string::npos);
+    return std::string(nearest->text) + (equals ? "=" : "");
 }
 
 std::string unknown_option_message(const std::string& argument)

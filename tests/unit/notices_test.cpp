@@ -51,6 +51,9 @@ TEST(NearestOptionWord, NamesTheWordATypoMeant)
         {"-help", "--help"},
         {"-11520", "-115200"},
         {"-sizee", "-size"},
+        {"--compar", "--compare"},     // which stands alone too
+        {"--compar=2400", "--compare="},
+        {"--comapre", "--compare"},
         {"--sum", ""},
         {"-1000000", ""},
         {"-q", ""},          // too short to be near anything
