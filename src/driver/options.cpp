@@ -233,6 +233,10 @@ OptionResult apply_options(std::vector<Argument>& arguments, RunSettings& settin
         std::string& text = arguments[i].text;
         if (slash_starts_option(text))
             text[0] = '-';
+        // A pattern's match named like an unknown "--" word is ignored, as the
+        // other '-' words are: only a word typed is refused.
+        if (named_like_long_option(arguments[i]) && find_option_word(text) == nullptr)
+            continue;
         OptionResult result = apply_option(text, settings);
         switch (result.outcome) {
         case OptionOutcome::refused:

@@ -183,9 +183,11 @@ std::vector<Argument> expand(const std::vector<std::string>& arguments, std::vec
                 const bool silent = cannot_list(entry);
                 const bool tells_pattern = lists_none && first;
                 first = false;
-                if (plan.host_prefix.empty() && !silent)
+                const bool like_long_option = match.text.size() > 2 && match.text.starts_with("--");
+                if (plan.host_prefix.empty() && !silent && !like_long_option)
                     continue;
                 match.extra = std::make_unique<ArgumentExtra>();
+                match.extra->named_like_long_option = like_long_option;
                 if (!plan.host_prefix.empty())
                     match.extra->host_path = plan.host_prefix + entry.name;
                 match.extra->silent_when_missed = silent && !tells_pattern;

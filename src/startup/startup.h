@@ -36,6 +36,9 @@ struct ArgumentExtra {
     // On the first match of a pattern none of whose matches can list: the
     // pattern as typed, which is told in the match's place.
     std::string unlisted_pattern;
+    // A match whose name begins with "--": a name, not a word typed, so it is
+    // never refused as an unknown option (it is ignored as the other '-' words).
+    bool named_like_long_option = false;
 };
 
 // One argument on its way from the expansion to the listing.
@@ -57,6 +60,11 @@ inline const std::string& name_to_ask(const Argument& argument)
 inline bool silent_when_missed(const Argument& argument)
 {
     return argument.extra != nullptr && argument.extra->silent_when_missed;
+}
+
+inline bool named_like_long_option(const Argument& argument)
+{
+    return argument.extra != nullptr && argument.extra->named_like_long_option;
 }
 
 // The argument list the run receives: quoted arguments lose their quotes and are

@@ -99,6 +99,26 @@ TEST(Typos, TheCopyOverTheWorkingDirectoryTellsNothingAgain)
                "xfertime: -help: not an option, ignored; did you mean --help?\n");
 }
 
+// A name a pattern matched is no word typed: one that begins with "--" is
+// ignored, as the other '-' words are, and never ends the run, nor the copy
+// over the working directory; typed, the same word is refused.
+TEST(Typos, AMatchNamedLikeAnUnknownOptionIsIgnoredNotRefused)
+{
+    ScratchDirectory dir;
+    make_tree(dir, {}, {{"README.TXT", 1234, march_1986}, {"--foo", 10, march_1986}, {"-11520", 10, march_1986}});
+    const NoticeRow rows[] = {
+        {"matched by a pattern", {"*.*", "-s"}, readme_line + readme_totals, 0,
+         "xfertime: --foo: not an option, ignored\n"
+         "xfertime: -11520: not an option, ignored; did you mean -115200?\n"},
+        {"matched in the copy", {"missing.txt"}, readme_line, 1, "xfertime: missing.txt: No such file or directory\n"},
+        {"typed", {"--foo", "*.*"}, "", 2, "xfertime: --foo: unknown option\n"},
+    };
+    for (const NoticeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        expect_run(run_in_directory(dir.path, row.arguments), row.out, row.status, row.err);
+    }
+}
+
 // Each name or pattern that lists nothing is told once, in the host's words,
 // whether or not others were listed; a directory typed as a name is told, one
 // a pattern matched is not; standard output and the status stay as they are.
