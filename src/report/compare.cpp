@@ -55,6 +55,9 @@ void append_heading(std::string& text, std::string_view heading)
 }
 
 constexpr std::string_view asked_mark = "  <- asked";
+// The mark for a table of wide times.
+constexpr std::string_view short_asked_mark = " <-";
+constexpr size_t screen_columns = 80;
 constexpr std::string_view uncarried = "needs 8 data bits";
 
 } // namespace
@@ -133,10 +136,17 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
     }
     heading += ':';
     append_heading(text, heading);
+    // Columns of wide times close up, and the marked row takes the short mark,
+    // where the full layout would pass the screen's width.
+    const size_t speed_count = comparison.speeds.size();
+    const bool roomy = !comparison.speeds_given ||
+                       2 + name_width + speed_count * (column_width + 2) - 2 + asked_mark.size() <= screen_columns;
+    const std::string gap = roomy ? "  " : " ";
+    const std::string_view mark = roomy ? asked_mark : short_asked_mark;
     if (comparison.speeds_given) {
         text += std::string(2 + name_width, ' ');
-        for (size_t i = 0; i < comparison.speeds.size(); ++i)
-            text += (i == 0 ? "" : "  ") + right_aligned(std::to_string(comparison.speeds[i]), column_width);
+        for (size_t i = 0; i < speed_count; ++i)
+            text += (i == 0 ? "" : gap) + right_aligned(std::to_string(comparison.speeds[i]), column_width);
         text += " baud\n";
     }
     for (const ComparedProtocol* compared : order) {
@@ -147,12 +157,12 @@ void print_comparison(const RunTotals& totals, Comparison& comparison, Output& o
             text += uncarried;
         } else if (comparison.speeds_given) {
             for (size_t i = 0; i < compared->totals.size(); ++i)
-                text += (i == 0 ? "" : "  ") + right_aligned(clock_time(compared->totals[i]), column_width);
+                text += (i == 0 ? "" : gap) + right_aligned(clock_time(compared->totals[i]), column_width);
         } else {
             append_total_time(text, compared->totals[0]);
         }
         if (compared->protocol == comparison.asked.protocol)
-            text += asked_mark;
+            text += mark;
         text += "\n";
     }
     finish_print(out);

@@ -199,6 +199,39 @@ TEST(Compare, SpeedColumnsSevenDataBitsAndEightyColumns)
         EXPECT_LE(line.size(), 80u) << line;
 }
 
+// Times of a thousand hours and more at five speeds: the columns close up to
+// one blank and the asked row takes the short mark, so that every line stays
+// within 80 columns; a table that fits keeps the full layout.
+TEST(Compare, WideTimesAtFiveSpeedsCloseUpWithinEightyColumns)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string marked_row;
+    };
+    const Row rows[] = {
+        {"Kermit at 429496729 bytes",
+         {"-size", "429496729", "-k", "--compare=300,1200,2400,9600,115200"},
+         "  Kermit     5592:24:19 1398:06:04  699:03:01  174:45:46   14:33:49 <-"},
+        {"Xmodem at 4294967296 bytes",
+         {"-size", "4294967296", "--compare=300,1200,2400,9600,115200"},
+         "  Xmodem     52195:46:58 13048:56:43  6524:28:22  1631:07:04   135:55:36 <-"},
+        {"Kermit at 42949672 bytes, which fits",
+         {"-size", "42949672", "-k", "--compare=300,1200,2400,9600,115200"},
+         "  Kermit     559:14:25  139:48:37   69:54:19   17:28:34    1:27:23  <- asked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult run = run_in_directory("", row.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 4 + std::size(protocol_table)) << run.out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.marked_row), lines.end()) << run.out;
+        for (const std::string& line : lines)
+            EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
 // In the copy over the working directory (nothing named was listed), and a
 // bad list of speeds refused before anything runs, as other bad values are.
 TEST(Compare, InTheCopyAndABadListIsStatusTwo)
