@@ -15,6 +15,10 @@
 namespace {
 
 constexpr size_t names_a_slice = 64;
+// A status call takes some times longer than reading a name: this many
+// threads keep up with the read, and more only wait on one another in the
+// host's locks of the directory.
+constexpr unsigned most_threads_asking = 5;
 
 // The 8 bytes of an answer: what they hold in their top two bits; the time of
 // a file (a year since 1900 in 8 bits, month, day, hour and minute: 28 bits,
@@ -182,6 +186,7 @@ bool begin_asking_ahead(AskingAhead& asking, std::string_view file_pattern, std:
     asking.job.context = &asking;
     asking.job.slice = names_a_slice;
     asking.job.made = &asking.made;
+    asking.job.most_threads = most_threads_asking;
     return true;
 }
 

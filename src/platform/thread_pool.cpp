@@ -42,6 +42,15 @@ struct Pool {
 void work_on_made(Pool& pool, SliceJob& job, unsigned worker)
 {
     for (;;) {
+        // A thread takes no slice that is not made yet: it waits, holding none,
+        // so that the next thread woken can take the next slice made.
+        const size_t made_now = job.made->load(std::memory_order_acquire);
+        if (pool.next_item.load(std::memory_order_relaxed) >= (made_now & ~all_made)) {
+            if ((made_now & all_made) != 0)
+                return;
+            job.made->wait(made_now, std::memory_order_acquire);
+            continue;
+        }
         size_t first = pool.next_item.fetch_add(job.slice, std::memory_order_relaxed);
         const size_t end = first + job.slice;
         while (first < end) {
@@ -88,13 +97,20 @@ void serve(Pool& pool, unsigned worker)
         SliceJob* const job = pool.job;
         if (job == nullptr)
             continue;
-        ++pool.busy;
+        // A thread past the job's number takes none of it, but wakes others.
+        const bool takes_part = job->most_threads == 0 || worker <= job->most_threads;
+        if (takes_part)
+            ++pool.busy;
         held.unlock();
         // The threads wake one another, two each, so that waking them all is
         // not a cost of the caller's, which has lines to print meanwhile; the
         // lock is let go first, so that the caller never waits on the waking.
         pool.job_ready.notify_one();
         pool.job_ready.notify_one();
+        if (!takes_part) {
+            held.lock();
+            continue;
+        }
         work_on(pool, *job, worker);
         held.lock();
         if (--pool.busy == 0)
@@ -221,7 +237,12 @@ void finish_job(SliceJob& job)
 void publish_made(SliceJob& job, size_t count, bool last)
 {
     job.made->store(last ? count | all_made : count, std::memory_order_release);
-    job.made->notify_all();
+    // One more thread for each batch made: as many wake as the work keeps
+    // busy, where waking them all for each would keep the caller waking them.
+    if (last)
+        job.made->notify_all();
+    else
+        job.made->notify_one();
 }
 
 const SliceJob* started_job()

@@ -21,12 +21,13 @@ struct SliceJob {
     size_t count = 0;
     size_t slice = 1;
     std::atomic<size_t>* made = nullptr;
+    unsigned most_threads = 0; // of the pool's that take slices beside the caller; 0 for all
 };
 constexpr size_t all_made = ~(~size_t{0} >> 1);
 
 // Tells the threads of a job that sets `made` that its first `count` items
-// are made, and with `last` that no more will be; the job is finished after
-// the last.
+// are made, waking one thread that waits for them, and with `last` that no
+// more will be, waking all; the job is finished after the last.
 void publish_made(SliceJob& job, size_t count, bool last);
 
 // Makes the pool on first call: one thread fewer than the usable cores, at

@@ -4,6 +4,7 @@
 #include "startup/option_words.h"
 #include "startup/startup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -51,7 +52,7 @@ struct ArgumentPlan {
     const std::vector<DirectoryEntry>* entries = nullptr;
     std::string prefix;
     std::string host_prefix; // what leads to the entries on the host, when `prefix` may not
-    std::vector<bool> matched; // by the entries' places
+    MatchBits matched;
     size_t match_count = 0;
     uint16_t asked_read = 0; // the statuses asked while the directory was read (AskedAhead)
 };
@@ -77,11 +78,11 @@ ArgumentPlan plan_pattern(const std::string& pattern, bool ask_while_reading)
         directory_part, reading, host_directory, plan.refused, ask_while_reading ? &ask : nullptr, plan.asked_read);
     if (entries == nullptr)
         return plan;
-    plan.matched.resize(entries->size());
+    plan.matched.words.assign((entries->size() + 63) / 64, 0);
     for (size_t i = 0; i < entries->size(); ++i) {
         const DirectoryEntry& entry = (*entries)[i];
         if (pattern_takes(entry.kind, entry.name) && matches_dos_pattern(file_pattern, entry.name)) {
-            plan.matched[i] = true;
+            mark_match(plan.matched, i);
             ++plan.match_count;
         }
     }
@@ -166,16 +167,17 @@ std::vector<Argument> expand(const std::vector<std::string>& arguments, std::vec
             // A pattern none of whose matches can list is told as itself once,
             // by its first match.
             bool lists_none = true;
-            for (size_t index = 0; index < plan.matched.size() && lists_none; ++index)
-                lists_none = !plan.matched[index] || cannot_list((*plan.entries)[index]);
+            const size_t end = plan.entries->size();
+            for (size_t index = next_match(plan.matched, 0, end); index < end && lists_none;
+                 index = next_match(plan.matched, index + 1, end))
+                lists_none = cannot_list((*plan.entries)[index]);
             bool first = true;
             // Entries come sorted by name, and every match shares the prefix,
             // so the matches are already in byte order.
             if (plan.asked_read != 0)
                 asked->push_back({expanded.size(), plan.match_count, plan.asked_read, plan.entries, plan.matched});
-            for (size_t index = 0; index < plan.matched.size(); ++index) {
-                if (!plan.matched[index])
-                    continue;
+            for (size_t index = next_match(plan.matched, 0, end); index < end;
+                 index = next_match(plan.matched, index + 1, end)) {
                 const DirectoryEntry& entry = (*plan.entries)[index];
                 Argument& match = expanded.emplace_back();
                 match.text = plan.prefix + entry.name;
@@ -222,17 +224,24 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
     return expand(arguments, &asked);
 }
 
-namespace {
-
-// The first entry at `from` or after it that `matches` marks; there is one.
-size_t next_match(const AskedMatches& matches, size_t from)
+void mark_match(MatchBits& bits, size_t index)
 {
-    while (!matches.matched[from])
-        ++from;
-    return from;
+    bits.words[index / 64] |= uint64_t{1} << (index % 64);
 }
 
-} // namespace
+size_t next_match(const MatchBits& bits, size_t from, size_t end)
+{
+    size_t word = from / 64;
+    if (word >= bits.words.size())
+        return end;
+    uint64_t rest = bits.words[word] & (~uint64_t{0} << (from % 64));
+    while (rest == 0) {
+        if (++word == bits.words.size())
+            return end;
+        rest = bits.words[word];
+    }
+    return std::min(end, word * 64 + static_cast<size_t>(__builtin_ctzll(rest)));
+}
 
 AskedAhead asked_ahead_at(const std::vector<AskedMatches>& asked, AskedCursor& cursor, size_t argument)
 {
@@ -246,10 +255,10 @@ AskedAhead asked_ahead_at(const std::vector<AskedMatches>& asked, AskedCursor& c
     const AskedMatches& matches = asked[cursor.matches];
     if (!cursor.placed || argument < cursor.argument) {
         cursor.argument = matches.first_argument;
-        cursor.entry = next_match(matches, 0);
+        cursor.entry = next_match(matches.matched, 0, matches.entries->size());
         cursor.placed = true;
     }
     for (; cursor.argument < argument; ++cursor.argument)
-        cursor.entry = next_match(matches, cursor.entry + 1);
+        cursor.entry = next_match(matches.matched, cursor.entry + 1, matches.entries->size());
     return {(*matches.entries)[cursor.entry].read_position, matches.read};
 }

@@ -74,6 +74,15 @@ inline bool named_like_long_option(const Argument& argument)
 // Element 0 passes unchanged. Running out of memory throws std::bad_alloc.
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments);
 
+// Which of a directory's entries a pattern matched, a bit each.
+struct MatchBits {
+    std::vector<uint64_t> words;
+};
+void mark_match(MatchBits& bits, size_t index);
+// The first entry at `from` or after it that `bits` marks; `end` when none
+// is before it.
+size_t next_match(const MatchBits& bits, size_t from, size_t end);
+
 // Where the statuses of one pattern's matches were asked while their directory
 // was read (read_directory): the `count` arguments from `first_argument` on,
 // one for each entry `matched` marks, in the entries' order.
@@ -82,7 +91,7 @@ struct AskedMatches {
     size_t count = 0;
     uint16_t read = 0;
     const std::vector<DirectoryEntry>* entries = nullptr;
-    std::vector<bool> matched;
+    MatchBits matched;
 };
 
 // expand_arguments, asking for the matches' statuses while their directories

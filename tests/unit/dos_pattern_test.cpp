@@ -96,3 +96,20 @@ TEST(ExpandArguments, WildcardInDirectoryComponentMatchesNothing)
 }
 
 } // namespace
+
+// The expansion walks a pattern's matches by their bits, a word of 64 at a
+// time: each marked entry once, in order, none at or past the end.
+TEST(MatchBits, NextMatchFindsEachMarkedEntryInOrder)
+{
+    MatchBits bits;
+    bits.words.assign(4, 0);
+    for (const size_t index : {0, 63, 64, 127, 130, 200})
+        mark_match(bits, index);
+    std::vector<size_t> found;
+    for (size_t index = next_match(bits, 0, 150); index < 150; index = next_match(bits, index + 1, 150))
+        found.push_back(index);
+    EXPECT_EQ(found, (std::vector<size_t>{0, 63, 64, 127, 130}));
+    EXPECT_EQ(next_match(bits, 131, 256), 200u);
+    EXPECT_EQ(next_match(bits, 201, 256), 256u);
+    EXPECT_EQ(next_match(MatchBits{}, 0, 10), 10u);
+}
