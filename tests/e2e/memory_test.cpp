@@ -123,10 +123,8 @@ TEST(OutOfMemory, DirectoryReadWithoutMemoryEndsWithTheMessage)
         RunRequest request;
         request.directory = dir.path;
         request.arguments = row.arguments;
-        request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
-        request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        request.environment.push_back("XFERTIME_FAIL_OPENDIR=*");
-        request.environment.push_back("XFERTIME_FAIL_ERRNO=" + std::to_string(ENOMEM));
+        preload_library(request, XFERTIME_FAILING_HOST,
+                        {"XFERTIME_FAIL_OPENDIR=*", "XFERTIME_FAIL_ERRNO=" + std::to_string(ENOMEM)});
         expect_run(run_program(request), "", 1, "xfertime: out of memory\n");
     }
 }

@@ -59,11 +59,7 @@ RunResult run_over_failing_host(const std::string& directory, const std::vector<
     RunRequest request;
     request.directory = directory;
     request.arguments = arguments;
-    request.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
-    // The sanitizers' own runtime comes first in the program all the same; its
-    // calls into the C library reach the preloaded host after it.
-    request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    request.environment.insert(request.environment.end(), failures.begin(), failures.end());
+    preload_library(request, XFERTIME_FAILING_HOST, failures);
     return run_program(request);
 }
 
@@ -305,9 +301,7 @@ TEST(Refusals, OnTheThreadsPathInTheOrderOfTheNames)
     full.directory = dir.path;
     full.arguments = {"*.*"};
     full.output_file = "/dev/full";
-    full.environment.push_back(std::string("LD_PRELOAD=") + XFERTIME_FAILING_HOST);
-    full.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    full.environment.insert(full.environment.end(), {eio, "XFERTIME_FAIL_STATUS=f5999.txt"});
+    preload_library(full, XFERTIME_FAILING_HOST, {eio, "XFERTIME_FAIL_STATUS=f5999.txt"});
     const RunResult run = run_program(full);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "xfertime: write error: No space left on device\n");

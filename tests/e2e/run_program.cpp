@@ -364,6 +364,15 @@ RunResult run_in_directory(const std::string& directory, const std::vector<std::
     return run_program(request);
 }
 
+void preload_library(RunRequest& request, const std::string& preloaded, const std::vector<std::string>& settings)
+{
+    request.environment.push_back("LD_PRELOAD=" + preloaded);
+    // The sanitizers' own runtime comes first in the program all the same; its
+    // calls into the C library reach the preloaded library after it.
+    request.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    request.environment.insert(request.environment.end(), settings.begin(), settings.end());
+}
+
 void make_tree(const ScratchDirectory& root, const std::vector<std::string>& directories,
                const std::vector<PlannedFile>& files, const std::vector<PlannedLink>& links)
 {

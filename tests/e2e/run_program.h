@@ -90,6 +90,11 @@ struct RunResult {
 
 RunResult run_program(const RunRequest& request);
 
+// Adds to `request` the library `preloaded` ahead of the C library, then the
+// variables in `settings`. A sanitized program's runtime still comes first.
+void preload_library(RunRequest& request, const std::string& preloaded,
+                     const std::vector<std::string>& settings = {});
+
 // A paged run whose key comes only after the test has acted at the prompt.
 struct PromptedRun {
     RunResult run;      // its `out` is empty: standard output went to `screen`
