@@ -19,6 +19,18 @@ void make_readme_tree(const ScratchDirectory& dir)
     make_tree(dir, {}, {{"README.TXT", 1234, march_1986}});
 }
 
+// The program run in `directory` with its standard error sent to its standard
+// output, so that the run's `out` shows how the two interleave.
+RunResult run_with_errors_in_output(const std::string& directory, const std::vector<std::string>& arguments)
+{
+    RunRequest request;
+    request.directory = directory;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "\"$0\" \"$@\" 2>&1", xfertime_path()};
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    return run_program(request);
+}
+
 struct NoticeRow {
     const char* name;
     std::vector<std::string> arguments;
@@ -154,11 +166,7 @@ TEST(MissedNames, AreToldBeforeTheCopysListingAndNotAgain)
 {
     ScratchDirectory dir;
     make_tree(dir, {"games"}, {{"README.TXT", 1234, march_1986}});
-    RunRequest request;
-    request.directory = dir.path;
-    request.program = "/bin/sh";
-    request.arguments = {"-c", "\"$0\" \"$@\" 2>&1", xfertime_path(), "*.HTM", "games", "-s"};
-    expect_run(run_program(request),
+    expect_run(run_with_errors_in_output(dir.path, {"*.HTM", "games", "-s"}),
                "xfertime: *.HTM: No such file or directory\n"
                "xfertime: games: Is a directory\n" +
                    readme_line + readme_totals,
@@ -170,11 +178,7 @@ TEST(MissedNames, AreToldBetweenTheLinesOfTheNamesAroundThem)
 {
     ScratchDirectory dir;
     make_tree(dir, {}, {{"README.TXT", 1234, march_1986}, {"ZORK1.DAT", 5000, march_1986}});
-    RunRequest request;
-    request.directory = dir.path;
-    request.program = "/bin/sh";
-    request.arguments = {"-c", "\"$0\" \"$@\" 2>&1", xfertime_path(), "README.TXT", "missing.txt", "ZORK1.DAT"};
-    expect_run(run_program(request),
+    expect_run(run_with_errors_in_output(dir.path, {"README.TXT", "missing.txt", "ZORK1.DAT"}),
                readme_line + "xfertime: missing.txt: No such file or directory\n"
                              "ZORK1    DAT     5000   3-05-86   2:07p     0 minutes, 55 seconds.\n",
                0);
