@@ -153,6 +153,10 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
         return {OptionOutcome::refused, nullptr, unknown_option_message(argument)};
     if (word == nullptr)
         return {OptionOutcome::ignored, nullptr};
+    // A malformed value sets nothing and is refused.
+    const auto refuse = [&] {
+        return OptionResult{OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+    };
     SerialLine& line = settings.transfer.line;
     switch (word->meaning) {
     case OptionMeaning::version:
@@ -181,31 +185,31 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
         break;
     case OptionMeaning::baud_number:
         if (!read_baud(line_option_value(argument), line.baud))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         break;
     case OptionMeaning::round_trip:
         if (!read_round_trip(line_option_value(argument), line.round_trip_microseconds))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         line.model = EstimateModel::line;
         break;
     case OptionMeaning::framing:
         if (!read_framing(line_option_value(argument), line.framing))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         line.model = EstimateModel::line;
         break;
     case OptionMeaning::packet_length:
         if (!read_whole_number(line_option_value(argument), 20, 9024, settings.transfer.kermit.packet_length))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         line.model = EstimateModel::line;
         break;
     case OptionMeaning::window:
         if (!read_whole_number(line_option_value(argument), 1, 31, settings.transfer.kermit.window))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         line.model = EstimateModel::line;
         break;
     case OptionMeaning::prefixing:
         if (!read_prefixing(line_option_value(argument), settings.transfer.kermit.prefixing))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         settings.transfer.kermit.prefixing_given = true;
         line.model = EstimateModel::line;
         break;
@@ -214,7 +218,7 @@ OptionResult apply_option(const std::string& argument, RunSettings& settings)
         if (argument.find('=') == std::string::npos)
             settings.compared_speeds.clear();
         else if (!read_compared_speeds(line_option_value(argument), settings.compared_speeds))
-            return {OptionOutcome::refused, word, malformed_value_message(*word, argument)};
+            return refuse();
         settings.compare = true;
         break;
     }
