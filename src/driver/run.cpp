@@ -143,10 +143,10 @@ void run_listing(const std::vector<Argument>& arguments, const std::vector<Asked
     query_file_statuses(current.queries);
     while (!current.listed.empty() && out.write_error == 0) {
         next = fill_window(arguments, next, names_per_window, following, ahead);
-        StatusesAhead ahead;
-        start_file_statuses(following.queries, ahead);
+        StatusesAhead statuses;
+        start_file_statuses(following.queries, statuses);
         list_window(current, settings, tally, page_counter, out);
-        finish_file_statuses(ahead);
+        finish_file_statuses(statuses);
         std::swap(current, following);
     }
 }
