@@ -229,6 +229,25 @@ void reserve_faulted_in(std::vector<Item>& list, size_t count)
         fault_in_by_zeroing(list.data(), count * sizeof(Item));
 }
 
+// Runs `work(context, first, end)` over the items [0, count), `slice` at a
+// time, and returns when all are done: on the calling thread alone, or, when
+// the run has the threads of query_file_statuses already (a large directory
+// read makes them) and no batch of statuses is started, on those threads and
+// the calling one at once, each slice on whichever takes it, in no order.
+// `work` must not allocate, throw, or touch what only the calling thread uses
+// (the output, the kept reads, the status queries).
+void run_in_slices(size_t count, size_t slice, void (*work)(void* context, size_t first, size_t end),
+                   void* context);
+
+// run_in_slices with `work(first, end)`.
+template <class Work>
+void run_in_slices(size_t count, size_t slice, Work& work)
+{
+    run_in_slices(
+        count, slice, [](void* context, size_t first, size_t end) { (*static_cast<Work*>(context))(first, end); },
+        &work);
+}
+
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
 void prepare_standard_streams();
 

@@ -5,6 +5,7 @@
 #include "platform/thread_pool.h"
 #include "platform/caller_only.h"
 #include "platform/memory_limit.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -248,4 +249,41 @@ void publish_made(SliceJob& job, size_t count, bool last)
 const SliceJob* started_job()
 {
     return pool_use().started;
+}
+
+namespace {
+
+struct SlicedWork {
+    void (*work)(void* context, size_t first, size_t end);
+    void* context;
+};
+
+void run_sliced_work(void* context, unsigned /*worker*/, size_t first, size_t end)
+{
+    const SlicedWork& sliced = *static_cast<const SlicedWork*>(context);
+    sliced.work(sliced.context, first, end);
+}
+
+} // namespace
+
+void run_in_slices(size_t count, size_t slice, void (*work)(void* context, size_t first, size_t end),
+                   void* context)
+{
+    if (count == 0)
+        return;
+    // Work of one slice, or with no thread free to share it, is done here.
+    if (count <= slice || !pool_made() || started_job() != nullptr) {
+        work(context, 0, count);
+        return;
+    }
+    SlicedWork sliced{work, context};
+    SliceJob job;
+    job.run_slice = run_sliced_work;
+    job.context = &sliced;
+    job.count = count;
+    job.slice = slice;
+    if (start_job(job, 0))
+        finish_job(job);
+    else
+        work(context, 0, count);
 }
