@@ -616,7 +616,9 @@ int main(int argc, char **argv)
     }
     const char *path = next < argc ? argv[next] : ".";
     if (all_cores) {
-        struct pipeline pipeline;
+        /* Kept past main's return: the workers are detached, and one may still
+         * be letting go of the lock as the process ends. */
+        static struct pipeline pipeline;
         if (read_and_status_on_all_cores(path, &pipeline) != 0)
             return 1;
         size_t count = 0;
