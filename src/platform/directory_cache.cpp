@@ -161,6 +161,40 @@ struct ReadName {
     std::string_view name;
 };
 
+// Entries filled at a time by one thread.
+constexpr size_t entries_a_share = 2048;
+
+// Fills the entries from `first` on, a share of them, each with the name that
+// comes there in name order (`positions`), where the name fits the room its
+// string has without allocating; a longer one is left empty. Returns how many
+// were left so.
+uint32_t copy_entries(const std::vector<ReadName>& views, const std::vector<EntryKind>& kinds,
+                      const std::vector<uint32_t>& positions, std::vector<DirectoryEntry>& entries, size_t first)
+{
+    const size_t end = std::min(entries.size(), first + entries_a_share);
+    uint32_t left = 0;
+    // The names lie wherever the host returned them: the bytes of one some
+    // names ahead are asked of the memory meanwhile, so that the waits for
+    // them overlap rather than follow each other.
+    constexpr size_t ahead = 16;
+    for (size_t k = first; k < end; ++k) {
+        if (k + 2 * ahead < end)
+            __builtin_prefetch(&views[positions[k + 2 * ahead]]);
+        if (k + ahead < end)
+            __builtin_prefetch(views[positions[k + ahead]].name.data());
+        const uint32_t position = positions[k];
+        DirectoryEntry& entry = entries[k];
+        const std::string_view name = views[position].name;
+        if (name.size() <= entry.name.capacity())
+            entry.name.assign(name);
+        else
+            ++left;
+        entry.kind = kinds[position];
+        entry.read_position = position;
+    }
+    return left;
+}
+
 // The entries of `names` in the order of their bytes, while `asking` goes on
 // until the names are sorted. `names` loses its ends.
 std::vector<DirectoryEntry> in_name_order(HostNames& names, AskingAhead& asking)
@@ -183,19 +217,25 @@ std::vector<DirectoryEntry> in_name_order(HostNames& names, AskingAhead& asking)
     room = SortRoom();
     finish_asking_ahead(asking);
     names.ends = std::vector<size_t>();
-    // Each name is copied into its entry in name order, from wherever the host
-    // returned it: the bytes of one some names ahead are asked of the memory
-    // meanwhile, so that the waits for them overlap rather than follow each other.
     std::vector<DirectoryEntry> entries;
     reserve_faulted_in(entries, views.size());
-    constexpr size_t ahead = 16;
-    for (size_t k = 0; k < positions.size(); ++k) {
-        if (k + 2 * ahead < positions.size())
-            __builtin_prefetch(&views[positions[k + 2 * ahead]]);
-        if (k + ahead < positions.size())
-            __builtin_prefetch(views[positions[k + ahead]].name.data());
-        const uint32_t position = positions[k];
-        entries.push_back({std::string(views[position].name), names.kinds[position], position});
+    entries.resize(views.size());
+    std::vector<uint32_t> left((entries.size() + entries_a_share - 1) / entries_a_share);
+    auto copy_shares = [&](size_t first, size_t end) {
+        for (size_t share = first; share < end; ++share)
+            left[share] = copy_entries(views, names.kinds, positions, entries, share * entries_a_share);
+    };
+    run_in_slices(left.size(), 1, copy_shares);
+    // The names too long for their entries' own room, left empty, are copied
+    // here, where they can be given room.
+    for (size_t share = 0; share < left.size(); ++share) {
+        if (left[share] == 0)
+            continue;
+        const size_t end = std::min(entries.size(), (share + 1) * entries_a_share);
+        for (size_t k = share * entries_a_share; k < end; ++k) {
+            if (entries[k].name.empty())
+                entries[k].name.assign(views[positions[k]].name);
+        }
     }
     return entries;
 }

@@ -57,6 +57,33 @@ struct ArgumentPlan {
     uint16_t asked_read = 0; // the statuses asked while the directory was read (AskedAhead)
 };
 
+// Entries matched, or matches made arguments, at a time by one thread: whole
+// words of the match bits, which each thread then writes alone.
+constexpr size_t words_a_share = 32;
+
+size_t shares_of(const MatchBits& bits)
+{
+    return (bits.words.size() + words_a_share - 1) / words_a_share;
+}
+
+// Marks in `bits` the entries of the share of words from `first_word` on that
+// the pattern takes and `file_pattern` matches.
+void mark_matches(std::string_view file_pattern, const std::vector<DirectoryEntry>& entries, MatchBits& bits,
+                  size_t first_word)
+{
+    const size_t end_word = std::min(bits.words.size(), first_word + words_a_share);
+    for (size_t word = first_word; word < end_word; ++word) {
+        uint64_t marked = 0;
+        const size_t end = std::min(entries.size(), (word + 1) * 64);
+        for (size_t i = word * 64; i < end; ++i) {
+            const DirectoryEntry& entry = entries[i];
+            if (pattern_takes(entry.kind, entry.name) && matches_dos_pattern(file_pattern, entry.name))
+                marked |= uint64_t{1} << (i % 64);
+        }
+        bits.words[word] = marked;
+    }
+}
+
 ArgumentPlan plan_pattern(const std::string& pattern, bool ask_while_reading)
 {
     ArgumentPlan plan;
@@ -79,13 +106,13 @@ ArgumentPlan plan_pattern(const std::string& pattern, bool ask_while_reading)
     if (entries == nullptr)
         return plan;
     plan.matched.words.assign((entries->size() + 63) / 64, 0);
-    for (size_t i = 0; i < entries->size(); ++i) {
-        const DirectoryEntry& entry = (*entries)[i];
-        if (pattern_takes(entry.kind, entry.name) && matches_dos_pattern(file_pattern, entry.name)) {
-            mark_match(plan.matched, i);
-            ++plan.match_count;
-        }
-    }
+    auto match_shares = [&](size_t first, size_t end) {
+        for (size_t share = first; share < end; ++share)
+            mark_matches(file_pattern, *entries, plan.matched, share * words_a_share);
+    };
+    run_in_slices(shares_of(plan.matched), 1, match_shares);
+    for (const uint64_t word : plan.matched.words)
+        plan.match_count += static_cast<size_t>(__builtin_popcountll(word));
     // Nothing matched: the pattern stays as typed.
     if (plan.match_count != 0) {
         plan.entries = entries;
@@ -142,6 +169,100 @@ bool cannot_list(const DirectoryEntry& entry)
 
 namespace {
 
+bool like_long_option(const std::string& text)
+{
+    return text.size() > 2 && text.starts_with("--");
+}
+
+// Makes the matches of the share of words from `first_word` on arguments from
+// `expanded[first_argument]` on, each `prefix` and the entry's name where that
+// fits the room of the argument's text without allocating; a longer one is
+// left empty. Returns how many of them still need the caller: those left
+// empty, and those that carry an extra record (a directory, a name holding
+// '*' or '?', one like a long option).
+uint32_t make_texts(const ArgumentPlan& plan, std::vector<Argument>& expanded, size_t first_word,
+                    size_t first_argument)
+{
+    const std::vector<DirectoryEntry>& entries = *plan.entries;
+    const size_t end = std::min(entries.size(), (first_word + words_a_share) * 64);
+    uint32_t needing = 0;
+    size_t argument = first_argument;
+    for (size_t index = next_match(plan.matched, first_word * 64, end); index < end;
+         index = next_match(plan.matched, index + 1, end)) {
+        const DirectoryEntry& entry = entries[index];
+        std::string& text = expanded[argument++].text;
+        if (plan.prefix.size() + entry.name.size() > text.capacity()) {
+            ++needing;
+            continue;
+        }
+        text.assign(plan.prefix);
+        text.append(entry.name);
+        if (cannot_list(entry) || like_long_option(text))
+            ++needing;
+    }
+    return needing;
+}
+
+// Fills the arguments from `expanded[first]` on with the matches of `plan`, in
+// the order of their entries, which come sorted by name; every match shares
+// the prefix, so the matches are in byte order. `argument` is the pattern as
+// typed.
+void make_matches(const std::string& argument, const ArgumentPlan& plan, std::vector<Argument>& expanded,
+                  size_t first)
+{
+    const std::vector<DirectoryEntry>& entries = *plan.entries;
+    const size_t end = entries.size();
+    // A pattern none of whose matches can list is told as itself once, by its
+    // first match.
+    bool lists_none = true;
+    for (size_t index = next_match(plan.matched, 0, end); index < end && lists_none;
+         index = next_match(plan.matched, index + 1, end))
+        lists_none = cannot_list(entries[index]);
+    // Where each share's matches begin among the arguments.
+    const size_t shares = shares_of(plan.matched);
+    std::vector<size_t> starts(shares);
+    std::vector<uint32_t> needing(shares);
+    for (size_t share = 0, start = first; share < shares; ++share) {
+        starts[share] = start;
+        const size_t end_word = std::min(plan.matched.words.size(), (share + 1) * words_a_share);
+        for (size_t word = share * words_a_share; word < end_word; ++word)
+            start += static_cast<size_t>(__builtin_popcountll(plan.matched.words[word]));
+    }
+    auto make_shares = [&](size_t first_share, size_t end_share) {
+        for (size_t share = first_share; share < end_share; ++share)
+            needing[share] = make_texts(plan, expanded, share * words_a_share, starts[share]);
+    };
+    run_in_slices(shares, 1, make_shares);
+    // The rest allocates, and is done here, in the arguments' order.
+    for (size_t share = 0; share < shares; ++share) {
+        if (needing[share] == 0 && plan.host_prefix.empty())
+            continue;
+        const size_t share_end = std::min(end, (share + 1) * words_a_share * 64);
+        size_t at = starts[share];
+        for (size_t index = next_match(plan.matched, share * words_a_share * 64, share_end); index < share_end;
+             index = next_match(plan.matched, index + 1, share_end)) {
+            const DirectoryEntry& entry = entries[index];
+            Argument& match = expanded[at];
+            if (match.text.empty())
+                match.text = plan.prefix + entry.name;
+            // Neither was typed, so neither is told by its own name.
+            const bool silent = cannot_list(entry);
+            const bool tells_pattern = lists_none && at == first;
+            ++at;
+            const bool long_option = like_long_option(match.text);
+            if (plan.host_prefix.empty() && !silent && !long_option)
+                continue;
+            match.extra = std::make_unique<ArgumentExtra>();
+            match.extra->named_like_long_option = long_option;
+            if (!plan.host_prefix.empty())
+                match.extra->host_path = plan.host_prefix + entry.name;
+            match.extra->silent_when_missed = silent && !tells_pattern;
+            if (tells_pattern)
+                match.extra->unlisted_pattern = argument;
+        }
+    }
+}
+
 std::vector<Argument> expand(const std::vector<std::string>& arguments, std::vector<AskedMatches>* asked)
 {
     // The matches of every pattern are found first, so that the list is made
@@ -160,48 +281,22 @@ std::vector<Argument> expand(const std::vector<std::string>& arguments, std::vec
     }
     std::vector<Argument> expanded;
     reserve_faulted_in(expanded, total);
+    expanded.resize(total);
+    size_t next = 0;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const ArgumentPlan& plan = plans[i];
         if (plan.entries != nullptr) {
-            // A pattern none of whose matches can list is told as itself once,
-            // by its first match.
-            bool lists_none = true;
-            const size_t end = plan.entries->size();
-            for (size_t index = next_match(plan.matched, 0, end); index < end && lists_none;
-                 index = next_match(plan.matched, index + 1, end))
-                lists_none = cannot_list((*plan.entries)[index]);
-            bool first = true;
-            // Entries come sorted by name, and every match shares the prefix,
-            // so the matches are already in byte order.
             if (plan.asked_read != 0)
-                asked->push_back({expanded.size(), plan.match_count, plan.asked_read, plan.entries, plan.matched});
-            for (size_t index = next_match(plan.matched, 0, end); index < end;
-                 index = next_match(plan.matched, index + 1, end)) {
-                const DirectoryEntry& entry = (*plan.entries)[index];
-                Argument& match = expanded.emplace_back();
-                match.text = plan.prefix + entry.name;
-                // Neither was typed, so neither is told by its own name.
-                const bool silent = cannot_list(entry);
-                const bool tells_pattern = lists_none && first;
-                first = false;
-                const bool like_long_option = match.text.size() > 2 && match.text.starts_with("--");
-                if (plan.host_prefix.empty() && !silent && !like_long_option)
-                    continue;
-                match.extra = std::make_unique<ArgumentExtra>();
-                match.extra->named_like_long_option = like_long_option;
-                if (!plan.host_prefix.empty())
-                    match.extra->host_path = plan.host_prefix + entry.name;
-                match.extra->silent_when_missed = silent && !tells_pattern;
-                if (tells_pattern)
-                    match.extra->unlisted_pattern = argument;
-            }
+                asked->push_back({next, plan.match_count, plan.asked_read, plan.entries, plan.matched});
+            make_matches(argument, plan, expanded, next);
+            next += plan.match_count;
             continue;
         }
         if (i != 0 && is_quoted(argument)) {
-            expanded.emplace_back().text = argument.substr(1, argument.size() - 2);
+            expanded[next++].text = argument.substr(1, argument.size() - 2);
         } else {
-            Argument& kept = expanded.emplace_back();
+            Argument& kept = expanded[next++];
             kept.text = argument;
             if (plan.refused) {
                 kept.extra = std::make_unique<ArgumentExtra>();
@@ -222,11 +317,6 @@ std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments, std::vector<AskedMatches>& asked)
 {
     return expand(arguments, &asked);
-}
-
-void mark_match(MatchBits& bits, size_t index)
-{
-    bits.words[index / 64] |= uint64_t{1} << (index % 64);
 }
 
 size_t next_match(const MatchBits& bits, size_t from, size_t end)

@@ -74,11 +74,11 @@ inline bool named_like_long_option(const Argument& argument)
 // Element 0 passes unchanged. Running out of memory throws std::bad_alloc.
 std::vector<Argument> expand_arguments(const std::vector<std::string>& arguments);
 
-// Which of a directory's entries a pattern matched, a bit each.
+// Which of a directory's entries a pattern matched, a bit each: entry i is
+// bit i % 64 of words[i / 64].
 struct MatchBits {
     std::vector<uint64_t> words;
 };
-void mark_match(MatchBits& bits, size_t index);
 // The first entry at `from` or after it that `bits` marks; `end` when none
 // is before it.
 size_t next_match(const MatchBits& bits, size_t from, size_t end);

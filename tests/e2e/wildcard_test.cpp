@@ -4,6 +4,8 @@
 #include "run_program.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -269,6 +271,103 @@ TEST(Wildcards, UnreadableDirectoryYieldsNoMatchesAndIsReportedOnce)
     chmod((dir.path + "/locked").c_str(), 0755);
     expect_run(run, "A        TXT     1280   3-05-86   2:07p     0 minutes, 15 seconds.\n", 1,
                "xfertime: locked: Permission denied\n");
+}
+
+// Enough names for the threads to copy the directory's entries and make the
+// matches in shares. Long names (past the room a string holds without
+// allocating) lie at every 64th name and around it, so at the edges of the
+// match bits' words and of the shares; others fill that room exactly or miss
+// it by one byte; and beside them are the names the expansion treats apart: a
+// hidden one, one with no extension, one holding '\', subdirectories, names
+// holding '*' or '?' (passed over without a word), one like a long option
+// (ignored with a notice when it is the match's whole text). The files list in
+// byte order, each once, whether the directory part was found as typed or read
+// as a DOS path, and as the same run with no thread lists them (under a memory
+// limit it makes none).
+TEST(Wildcards, ManyMatchesMadeOnTheThreadsKeepTheirTextsAndOrder)
+{
+    ScratchDirectory dir;
+    std::vector<PlannedFile> files;
+    std::vector<std::pair<std::string, int64_t>> numbered;
+    for (int i = 0; i < 7000; ++i) {
+        // None in the first share, where the name like a long option alone
+        // needs more than its text.
+        const int place = i < 2048 ? 32 : i % 64;
+        const char* format = place >= 60 || place <= 3 ? "f%05d-with-a-long-tail.txt"
+                             : place == 10            ? "f%05d-abcd.txt"
+                             : place == 11            ? "f%05d-abcde.txt"
+                                                      : "f%05d.txt";
+        numbered.emplace_back(formatted_name(format, i), i + 1);
+    }
+    // Found by the host path its match carries: read as a DOS path, its text
+    // would name a directory f03000.
+    numbered.emplace_back("f03000\\x.txt", 77777);
+    // Sorted here by the bytes of the names, not by their numbers.
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& [name, size] : numbered)
+        files.push_back({"b/" + name, size, july_2000});
+    for (const char* odd : {".done", "q?.txt", "st*r.txt", "--x"})
+        files.push_back({std::string("b/") + odd, 99999, july_2000});
+    files.push_back({"b/README", 88888, july_2000});
+    make_tree(dir, {"b", "b/sub", "b/subdir.txt"}, files);
+    const std::string directory = dir.path + "/b";
+
+    // README comes before the numbered names, '-' before both.
+    std::vector<int64_t> in_order{88888};
+    for (const auto& file : numbered)
+        in_order.push_back(file.second);
+    std::vector<int64_t> with_option_like{99999};
+    with_option_like.insert(with_option_like.end(), in_order.begin(), in_order.end());
+    std::vector<int64_t> both = in_order;
+    both.insert(both.end(), with_option_like.begin(), with_option_like.end());
+    const std::string notice = "xfertime: --x: not an option, ignored; did you mean -x?\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const std::vector<int64_t>& sizes; // of the lines listed, in order
+        std::string err;
+    } rows[] = {
+        {"the working directory", {"-s", "*.*"}, in_order, notice},
+        {"a directory part read as a DOS path", {"-s", "..\\B\\*.*"}, with_option_like, ""},
+        {"both, one after the other", {"-s", "*.*", "..\\B\\*.*"}, both, notice},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult run = run_in_directory(directory, row.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_TRUE(listed_sizes(run.out) == row.sizes) << run.out.substr(0, 2000);
+        int64_t bytes = 0;
+        for (const int64_t size : row.sizes)
+            bytes += size;
+        EXPECT_NE(run.out.find("--- Total of " + std::to_string(row.sizes.size()) + " files, " +
+                               std::to_string(bytes) + " bytes.\n"),
+                  std::string::npos);
+        if (running_under_memory_tools())
+            continue;
+        RunRequest alone;
+        alone.directory = directory;
+        alone.arguments = row.arguments;
+        alone.address_space_limit = uint64_t{1} << 30;
+        const RunResult without_threads = run_program(alone);
+        EXPECT_TRUE(run.out == without_threads.out) << "the run with no thread differs";
+        EXPECT_EQ(run.err, without_threads.err);
+        EXPECT_EQ(run.status, without_threads.status);
+    }
+
+    // The runs above take the threads' way.
+    if (running_under_wrapper())
+        GTEST_SKIP() << "valgrind must come first in the program";
+    ScratchDirectory counts;
+    RunRequest counted;
+    counted.directory = directory;
+    counted.arguments = {"*.*"};
+    preload_library(counted, XFERTIME_THREAD_COUNTER, {"XFERTIME_TEST_THREAD_COUNT=" + counts.path + "/threads"});
+    EXPECT_EQ(run_program(counted).status, 0);
+    std::ifstream count(counts.path + "/threads");
+    int made = 0;
+    count >> made;
+    EXPECT_GT(made, 0);
 }
 
 } // namespace

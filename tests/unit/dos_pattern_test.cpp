@@ -104,7 +104,7 @@ TEST(MatchBits, NextMatchFindsEachMarkedEntryInOrder)
     MatchBits bits;
     bits.words.assign(4, 0);
     for (const size_t index : {0, 63, 64, 127, 130, 200})
-        mark_match(bits, index);
+        bits.words[index / 64] |= uint64_t{1} << (index % 64);
     std::vector<size_t> found;
     for (size_t index = next_match(bits, 0, 150); index < 150; index = next_match(bits, index + 1, 150))
         found.push_back(index);
