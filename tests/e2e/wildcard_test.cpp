@@ -355,9 +355,10 @@ TEST(Wildcards, ManyMatchesMadeOnTheThreadsKeepTheirTextsAndOrder)
         EXPECT_EQ(run.status, without_threads.status);
     }
 
-    // The runs above take the threads' way.
+    // The runs above take the threads' way. (Under valgrind, which must come
+    // first in the program, no library is preloaded.)
     if (running_under_wrapper())
-        GTEST_SKIP() << "valgrind must come first in the program";
+        return;
     ScratchDirectory counts;
     RunRequest counted;
     counted.directory = directory;
