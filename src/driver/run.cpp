@@ -86,6 +86,52 @@ struct ListingTally {
     MissedNames* missed = nullptr;
 };
 
+// Lists one name of a window whose statuses have been asked: its refusal, its
+// line, or the notice that it lists nothing, after the lines before it.
+void list_name(const ListedArgument& listed, const RunSettings& settings, ListingTally& tally, std::string& shown,
+               Output& out)
+{
+    // Short of memory, the names not answered are asked one at a time,
+    // so that the shortage comes where it would have without a window.
+    FileStatus asked_alone;
+    if (!listed.query.answered)
+        asked_alone = query_file_status(*listed.query.name);
+    const FileStatus& status = listed.query.answered ? listed.query.status : asked_alone;
+    if (status.refused != 0)
+        report_status_refusal(out, listed.argument->text, status);
+    upper_case_into(shown, listed.argument->text);
+    if (list_file_entry(shown, status, settings.transfer, tally.totals, out)) {
+        if (tally.comparison != nullptr)
+            add_to_comparison(*tally.comparison, status.size);
+    } else if (status.refused == 0 && tally.missed != nullptr) {
+        const std::string notice = missed_name_notice(*listed.argument, status, *tally.missed);
+        if (!notice.empty()) {
+            flush_output(out);
+            write_standard_error("xfertime: " + notice);
+        }
+    }
+}
+
+// Prints the line of a file found whose name is all ASCII in its last
+// component straight from the name as typed, as list_name would print it;
+// false, printing nothing, for any other name.
+bool list_ascii_file(const ListedArgument& listed, const RunSettings& settings, ListingTally& tally, Output& out)
+{
+    const StatusQuery& query = listed.query;
+    if (!query.answered || !query.status.found || query.status.is_directory)
+        return false;
+    char line[longest_ascii_entry_line];
+    FileTime time;
+    const char* const end = compose_ascii_entry_line(line, listed.argument->text, NameCase::in_capitals,
+                                                     query.status, settings.transfer, out.to_terminal, time);
+    if (end == nullptr)
+        return false;
+    print_composed_entry({line, static_cast<size_t>(end - line)}, query.status.size, time, tally.totals, out);
+    if (tally.comparison != nullptr)
+        add_to_comparison(*tally.comparison, query.status.size);
+    return true;
+}
+
 // Prints the lines of a window whose statuses have been asked, pausing as the
 // page counter says; a name that lists nothing is told on standard error, after
 // the lines before it.
@@ -95,22 +141,8 @@ void list_window(const Window& window, const RunSettings& settings, ListingTally
     std::string shown;
     for (size_t i = 0; i < window.listed.size() && out.write_error == 0; ++i) {
         const ListedArgument& listed = window.listed[i];
-        // Short of memory, the names not answered are asked one at a time,
-        // so that the shortage comes where it would have without a window.
-        const FileStatus status = listed.query.answered ? listed.query.status : query_file_status(*listed.query.name);
-        if (status.refused != 0)
-            report_status_refusal(out, listed.argument->text, status);
-        upper_case_into(shown, listed.argument->text);
-        if (list_file_entry(shown, status, settings.transfer, tally.totals, out)) {
-            if (tally.comparison != nullptr)
-                add_to_comparison(*tally.comparison, status.size);
-        } else if (status.refused == 0 && tally.missed != nullptr) {
-            const std::string notice = missed_name_notice(*listed.argument, status, *tally.missed);
-            if (!notice.empty()) {
-                flush_output(out);
-                write_standard_error("xfertime: " + notice);
-            }
-        }
+        if (!list_ascii_file(listed, settings, tally, out))
+            list_name(listed, settings, tally, shown, out);
         if (settings.pause && ++page_counter == arguments_per_page) {
             page_counter = 0;
             pause_for_key(out);

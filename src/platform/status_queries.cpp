@@ -139,28 +139,24 @@ void next_reading(NameLookup& lookup)
     }
 }
 
-// What a host answer says of an entry; it is the status of a lookup once that
-// has ended.
-FileStatus status_of(const PathStatus& answer)
+// Makes `status` what a host answer says of an entry, in place: it is the
+// status of a lookup once that has ended.
+void set_status_of(const PathStatus& answer, FileStatus& status)
 {
-    FileStatus status;
-    if (answer.error != 0) {
-        status.refused = is_absence(answer.error) ? 0 : answer.error;
-        return status;
-    }
-    status.found = true;
-    status.is_directory = answer.is_directory;
-    if (!status.is_directory) {
-        status.size = answer.size;
-        status.changed = answer.changed;
-    }
-    return status;
+    status.found = answer.error == 0;
+    status.refused = answer.error == 0 || is_absence(answer.error) ? 0 : answer.error;
+    status.refused_directory.clear();
+    status.is_directory = status.found && answer.is_directory;
+    const bool file = status.found && !answer.is_directory;
+    status.size = file ? answer.size : 0;
+    status.changed = file ? answer.changed : LocalTime{};
 }
 
 // The status of a lookup that has ended.
 FileStatus status_of(const NameLookup& lookup)
 {
-    FileStatus status = status_of(lookup.answer);
+    FileStatus status;
+    set_status_of(lookup.answer, status);
     status.refused_directory = lookup.refused_directory;
     return status;
 }
@@ -264,9 +260,12 @@ void take_first_answers(StatusRounds& rounds)
     size_t missed = 0;
     for (size_t i = 0; i < rounds.queries.size(); ++i) {
         StatusQuery& query = *rounds.queries[i];
-        // Found or refused as typed, or a name never found: the lookup ends here.
-        if (!may_be_found(*query.name) || ends_lookup(rounds.asked[i])) {
-            query.status = status_of(rounds.asked[i]);
+        // A name never found was answered as the batch was started; found or
+        // refused as typed, the lookup ends here.
+        if (query.answered)
+            continue;
+        if (ends_lookup(rounds.asked[i])) {
+            set_status_of(rounds.asked[i], query.status);
             query.answered = true;
         } else {
             ++missed;
@@ -306,19 +305,27 @@ void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead
         auto rounds = std::make_shared<StatusRounds>();
         rounds->queries = queries;
         rounds->asked.resize(queries.size());
-        constexpr size_t looked_ahead = 16;
-        for (size_t i = 0; i < queries.size(); ++i) {
-            if (i + looked_ahead < queries.size())
-                prefetch_kept_answer(queries[i + looked_ahead]->ahead);
-            const std::string& name = *queries[i]->name;
-            // An answer asked ahead is that of this round's call: none is made.
-            if (may_be_found(name) && !kept_answer(queries[i]->ahead, rounds->asked[i]))
-                rounds->asked[i].path = name.c_str();
-        }
         ahead.rounds = std::move(rounds);
     } catch (const std::bad_alloc&) {
         // None is answered: the caller asks them one by one.
         return;
+    }
+    std::vector<PathStatus>& asked = ahead.rounds->asked;
+    constexpr size_t looked_ahead = 16;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        if (i + looked_ahead < queries.size())
+            prefetch_kept_answer(queries[i + looked_ahead]->ahead);
+        StatusQuery& query = *queries[i];
+        const std::string& name = *query.name;
+        // A name never found asks nothing: its lookup ends before it begins.
+        if (!may_be_found(name)) {
+            set_status_of(PathStatus{}, query.status);
+            query.answered = true;
+            continue;
+        }
+        // An answer asked ahead is that of this round's call: none is made.
+        if (!kept_answer(query.ahead, asked[i]))
+            asked[i].path = name.c_str();
     }
     start_asking_statuses(ahead.rounds->asked);
     ahead.rounds->first_round_started = true;

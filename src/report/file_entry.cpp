@@ -83,8 +83,10 @@ std::string shown_on_terminal(const std::string& field)
 
 // The two name fields of a name whose last component is all ASCII, written
 // straight into the line as split_file_name and shown_on_terminal would give
-// them; nullptr, writing nothing, for any other name.
-char* put_ascii_name_fields(char* at, std::string_view argument, bool to_terminal)
+// them, in capitals with NameCase::in_capitals; nullptr, writing nothing, for
+// any other name. Folding the fields alone gives what folding the whole name
+// first would: the bytes that end a field or the directory part have no case.
+char* put_ascii_name_fields(char* at, std::string_view argument, NameCase name_case, bool to_terminal)
 {
     size_t start = argument.size();
     while (start > 0 && !ends_directory_part(argument[start - 1]))
@@ -107,12 +109,54 @@ char* put_ascii_name_fields(char* at, std::string_view argument, bool to_termina
     }
     std::memset(at + extension_length, ' ', 3 - extension_length);
     at += 3;
+    if (name_case == NameCase::in_capitals) {
+        for (char* c = fields; c < at; ++c)
+            *c = fold_case(*c);
+    }
     if (to_terminal) {
         for (char* c = fields; c < at; ++c)
             *c = shown_byte(*c);
     }
     return at;
 }
+
+// What follows the name fields: the size, the date and time of the last
+// change and the entry's time, written at `at`; returns the line's end.
+char* put_size_date_and_time(char* at, const FileStatus& status, const FileTime& time)
+{
+    const LocalTime& changed = status.changed;
+    const int hour = changed.hour % 12 == 0 ? 12 : changed.hour % 12;
+    const char half = changed.hour < 12 ? 'a' : 'p';
+    // In 64 bits: the local year of a time near the end of the host's range is
+    // past what an int holds.
+    const auto year = static_cast<int>(((int64_t{1900} + changed.year_since_1900) % 100 + 100) % 100);
+    *at++ = ' ';
+    at = put_decimal(at, status.size, 8);
+    at = put_text(at, "  ");
+    if (changed.unconvertible) {
+        // Blanks of the date's and time's widths rather than a date that reads as real.
+        std::memset(at, ' ', 8 + 2 + 6);
+        at += 8 + 2 + 6;
+    } else {
+        at = put_two_columns(at, changed.month + 1, 1);
+        *at++ = '-';
+        at = put_two_columns(at, changed.day, 2);
+        *at++ = '-';
+        at = put_two_columns(at, year, 2);
+        at = put_text(at, "  ");
+        at = put_two_columns(at, hour, 1);
+        *at++ = ':';
+        at = put_two_columns(at, changed.minute, 2);
+        *at++ = half;
+    }
+    at = put_text(at, "   ");
+    return put_entry_time(at, time);
+}
+
+// The bytes of a line past its name fields, at most.
+constexpr size_t longest_line_past_names = 2 + (longest_decimal + 1) + 2 + 16 + 3 + longest_entry_time;
+static_assert(8 + 1 + 3 + longest_line_past_names <= longest_ascii_entry_line,
+              "an ASCII name's line fits the room given for it");
 
 } // namespace
 
@@ -139,66 +183,55 @@ NameFields split_file_name(const std::string& argument)
     return fields;
 }
 
+char* compose_ascii_entry_line(char* line, std::string_view argument, NameCase name_case, const FileStatus& status,
+                               const Transfer& transfer, bool to_terminal, FileTime& time)
+{
+    char* const at = put_ascii_name_fields(line, argument, name_case, to_terminal);
+    if (at == nullptr)
+        return nullptr;
+    time = entry_time(status.size, transfer);
+    return put_size_date_and_time(at, status, time);
+}
+
+void print_composed_entry(std::string_view line, int64_t size, const FileTime& time, RunTotals& totals, Output& out)
+{
+    add_entry(totals, size, time);
+    out.pending.append(line);
+    finish_print(out);
+}
+
 bool list_file_entry(const std::string& argument, const FileStatus& status, const Transfer& transfer,
                      RunTotals& totals, Output& out)
 {
     if (!status.found || status.is_directory)
         return false;
-    const LocalTime& changed = status.changed;
-    const int hour = changed.hour % 12 == 0 ? 12 : changed.hour % 12;
-    const char half = changed.hour < 12 ? 'a' : 'p';
-    // In 64 bits: the local year of a time near the end of the host's range is
-    // past what an int holds.
-    const auto year = static_cast<int>(((int64_t{1900} + changed.year_since_1900) % 100 + 100) % 100);
-
-    const FileTime time = entry_time(status.size, transfer);
-    add_entry(totals, status.size, time);
     // The line's three formats, "%s %s %8ld  ", "%2d-%2.2d-%2.2d  %2d:%2.2d%c  "
     // and " %3ld minutes, %2ld seconds.\n", composed as one in a buffer of the
     // line's own and appended to the output at once.
-    constexpr size_t fixed_part = 2 + (longest_decimal + 1) + 2 + 16 + 3 + longest_entry_time;
-    char on_stack[192];
-    static_assert(8 + 3 + fixed_part <= sizeof on_stack, "an ASCII name's line fits the stack buffer");
+    char on_stack[longest_ascii_entry_line];
+    FileTime time;
+    if (const char* end = compose_ascii_entry_line(on_stack, argument, NameCase::as_given, status, transfer,
+                                                   out.to_terminal, time)) {
+        print_composed_entry({on_stack, static_cast<size_t>(end - on_stack)}, status.size, time, totals, out);
+        return true;
+    }
+    NameFields fields = split_file_name(argument);
+    if (out.to_terminal) {
+        fields.name = shown_on_terminal(fields.name);
+        fields.extension = shown_on_terminal(fields.extension);
+    }
     std::string on_heap; // for a name of many zero-width characters
     char* composed = on_stack;
-    char* at = put_ascii_name_fields(composed, argument, out.to_terminal);
-    if (at == nullptr) {
-        NameFields fields = split_file_name(argument);
-        if (out.to_terminal) {
-            fields.name = shown_on_terminal(fields.name);
-            fields.extension = shown_on_terminal(fields.extension);
-        }
-        const size_t longest = fields.name.size() + fields.extension.size() + fixed_part;
-        if (longest > sizeof on_stack) {
-            on_heap.resize(longest);
-            composed = on_heap.data();
-        }
-        at = put_text(composed, fields.name);
-        *at++ = ' ';
-        at = put_text(at, fields.extension);
+    const size_t longest = fields.name.size() + 1 + fields.extension.size() + longest_line_past_names;
+    if (longest > sizeof on_stack) {
+        on_heap.resize(longest);
+        composed = on_heap.data();
     }
+    char* at = put_text(composed, fields.name);
     *at++ = ' ';
-    at = put_decimal(at, status.size, 8);
-    at = put_text(at, "  ");
-    if (changed.unconvertible) {
-        // Blanks of the date's and time's widths rather than a date that reads as real.
-        std::memset(at, ' ', 8 + 2 + 6);
-        at += 8 + 2 + 6;
-    } else {
-        at = put_two_columns(at, changed.month + 1, 1);
-        *at++ = '-';
-        at = put_two_columns(at, changed.day, 2);
-        *at++ = '-';
-        at = put_two_columns(at, year, 2);
-        at = put_text(at, "  ");
-        at = put_two_columns(at, hour, 1);
-        *at++ = ':';
-        at = put_two_columns(at, changed.minute, 2);
-        *at++ = half;
-    }
-    at = put_text(at, "   ");
-    at = put_entry_time(at, time);
-    out.pending.append(composed, static_cast<size_t>(at - composed));
-    finish_print(out);
+    at = put_text(at, fields.extension);
+    time = entry_time(status.size, transfer);
+    at = put_size_date_and_time(at, status, time);
+    print_composed_entry({composed, static_cast<size_t>(at - composed)}, status.size, time, totals, out);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "report/run_totals.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The 8 + 3 blank-filled fields a name is shown in, measured in terminal
@@ -32,6 +33,26 @@ NameFields split_file_name(const std::string& argument);
 // '?'; elsewhere the bytes go out as they are.
 bool list_file_entry(const std::string& argument, const FileStatus& status, const Transfer& transfer,
                      RunTotals& totals, Output& out);
+
+// The room compose_ascii_entry_line needs for a line.
+constexpr size_t longest_ascii_entry_line = 128;
+
+enum class NameCase : unsigned char { as_given, in_capitals };
+
+// The line list_file_entry prints for `status`, a found entry that is no
+// directory, when the last component of `argument` is all ASCII: written at
+// `line` (room for longest_ascii_entry_line bytes), `time` set to the entry's
+// time; returns the line's end. For any other name it returns nullptr and
+// writes nothing. With NameCase::in_capitals the name fields show the letters
+// of `argument` in capitals, as the listing shows a name it was given as typed.
+// It allocates nothing, throws nothing and touches nothing but `line` and
+// `time`, so that many lines may be composed on several threads at once.
+char* compose_ascii_entry_line(char* line, std::string_view argument, NameCase name_case, const FileStatus& status,
+                               const Transfer& transfer, bool to_terminal, FileTime& time);
+
+// Prints a line composed for an entry of `size` bytes that takes `time` and
+// adds the entry to the totals, as list_file_entry does once it has composed it.
+void print_composed_entry(std::string_view line, int64_t size, const FileTime& time, RunTotals& totals, Output& out);
 
 // A size is an argument that begins with a decimal digit: the value of its
 // leading digit run. False for anything else and for values past INT64_MAX.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -305,6 +306,101 @@ TEST(Refusals, OnTheThreadsPathInTheOrderOfTheNames)
     const RunResult run = run_program(full);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "xfertime: write error: No space left on device\n");
+}
+
+// Two windows of names asked together and a third, on the threads' path: every
+// kind of name at a window's edge (a refusal last in a window, a name not in
+// ASCII first in one, a control byte, a stray byte, a matched directory, a name
+// with no extension and one cut at 8 and 3, names typed after the pattern, one
+// missing first in a window) lists in the order of the names, each message
+// right after the lines before it, and the totals count every line printed.
+TEST(Refusals, EveryKindOfNameKeepsItsPlaceAcrossWindows)
+{
+    if (running_under_wrapper())
+        GTEST_SKIP() << "valgrind must come first in the program";
+    // Each file's size and last change, and the line's end they give.
+    struct Kind {
+        int64_t size;
+        time_t changed;
+        const char* tail;
+        int minutes;
+        int seconds;
+    };
+    const Kind kinds[] = {
+        {0, june_2024, "       0   6-01-24   8:00a     0 minutes,  1 seconds.\n", 0, 1},
+        {1234, utc_time(1986, 3, 5, 14, 7), "    1234   3-05-86   2:07p     0 minutes, 14 seconds.\n", 0, 14},
+        {5000, utc_time(1986, 3, 5, 14, 7), "    5000   3-05-86   2:07p     0 minutes, 55 seconds.\n", 0, 55},
+        {2000000, utc_time(2026, 12, 1, 0, 30), " 2000000  12-01-26  12:30a   364 minutes, 34 seconds.\n", 364, 34},
+    };
+    // The names that are not "f%04d.txt", by number, and the fields they show.
+    struct Odd {
+        int number;
+        std::string name;
+        std::string fields; // "" for a name that lists no line
+    };
+    const std::vector<Odd> odd = {
+        {1, "f0001", "F0001       "},
+        {4094, "f4094.dir", ""},
+        {4095, "f4095bad.txt", ""},
+        {4096, "f4096\xc3\xa9.txt", "F4096\xc3\xa9   TXT"},
+        {4097, "f4097\x01.txt", "F4097\x01   TXT"},
+        {5000, "f5000-longer.text", "F5000-LO TEX"},
+        {8190, "f8190\xff.txt", "F8190\xff   TXT"},
+        {8191, "f8191bad.txt", ""},
+    };
+    constexpr int names = 8192;
+    ScratchDirectory dir;
+    std::vector<PlannedFile> files;
+    std::string out;
+    int64_t count = 0;
+    int64_t bytes = 0;
+    int64_t minutes = 0;
+    int64_t seconds = 0;
+    auto list = [&](const std::string& fields, const Kind& kind) {
+        out += fields + " " + kind.tail;
+        ++count;
+        bytes += kind.size;
+        minutes += kind.minutes;
+        seconds += kind.seconds;
+    };
+    for (int i = 0; i < names; ++i) {
+        const Kind& kind = kinds[i % 4];
+        const auto found = std::find_if(odd.begin(), odd.end(), [&](const Odd& o) { return o.number == i; });
+        if (found == odd.end()) {
+            files.push_back({formatted_name("f%04d.txt", i), kind.size, kind.changed});
+            list(formatted_name("F%04d", i) + "    TXT", kind);
+        } else if (found->name.ends_with(".dir")) {
+            make_directory(dir.path + "/" + found->name);
+        } else {
+            files.push_back({found->name, kind.size, kind.changed});
+            if (found->fields.empty())
+                out += "xfertime: " + found->name + ": Input/output error\n";
+            else
+                list(found->fields, kind);
+        }
+    }
+    make_tree(dir, {}, files);
+    out += "xfertime: none.txt: No such file or directory\n";
+    list("F0002    TXT", kinds[2]);
+    out += "xfertime: f4094.dir: Is a directory\n";
+    minutes += seconds / 60;
+    seconds %= 60;
+    out += "--- Total of " + std::to_string(count) + " files, " + std::to_string(bytes) +
+           " bytes.\n--- Xmodem transmit time (1200 baud) is: " + std::to_string(minutes / 60) + " hours, " +
+           std::to_string(minutes % 60) + " minutes, " + std::to_string(seconds) + " seconds.\n";
+
+    // Standard error within standard output, where the order of the two shows.
+    // The library is preloaded into the program alone: the shell may be built
+    // for another word size than the program.
+    RunRequest request;
+    request.directory = dir.path;
+    preload_library(request, XFERTIME_FAILING_HOST, {eio, "XFERTIME_FAIL_STATUS=*bad.txt"});
+    std::erase_if(request.environment, [](const std::string& setting) { return setting.starts_with("LD_PRELOAD="); });
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "LD_PRELOAD=\"$0\" \"$@\" 2>&1", XFERTIME_FAILING_HOST, xfertime_path()};
+    for (const char* argument : {"*.*", "none.txt", "f0002.txt", "f4094.dir", "-s"})
+        request.arguments.push_back(argument);
+    expect_run(run_program(request), out, 1);
 }
 
 // A real refusal: the directory may be read but not searched by the user the

@@ -125,6 +125,43 @@ TEST(ListFileEntry, LineBeginsWithTheSplitFieldsOfEveryName)
     }
 }
 
+// A line composed from the name as typed shows its fields in capitals, as the
+// line of the name in capitals would, and on a terminal a control byte as '?';
+// a name whose last component is not all ASCII is left to list_file_entry.
+TEST(ComposeAsciiEntryLine, ShowsTheNameAsTypedInCapitals)
+{
+    struct ComposeRow {
+        const char* argument;
+        bool to_terminal;
+        const char* fields; // nullptr: not composed
+    };
+    const ComposeRow rows[] = {
+        {"readme.txt", false, "README   TXT"},
+        {"sub/dir.x\\MixedCase.Tar.gz", false, "MIXEDCAS GZ "},
+        {"c:make.", false, "MAKE        "},
+        {"\xc3\xa9t\xc3\xa9/a\x01" "b.c", false, "A\x01" "B      C  "},
+        {"\xc3\xa9t\xc3\xa9/a\x01" "b.c", true, "A?B      C  "},
+        {"a.\x1b[1m", true, "A        ?[1"},
+        {"dir/\xc3\xa9t\xc3\xa9.txt", false, nullptr},
+        {"dir/caf\xff.txt", false, nullptr},
+    };
+    for (const ComposeRow& row : rows) {
+        SCOPED_TRACE(row.argument);
+        char line[longest_ascii_entry_line];
+        FileTime time{-1, -1};
+        const char* const end = compose_ascii_entry_line(line, row.argument, NameCase::in_capitals,
+                                                         found_file(1234, march_1986), xmodem_1200, row.to_terminal, time);
+        if (row.fields == nullptr) {
+            EXPECT_EQ(end, nullptr);
+            continue;
+        }
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(line), end), std::string(row.fields) + "     1234   3-05-86   2:07p     0 minutes, 14 seconds.\n");
+        EXPECT_EQ(time.minutes, 0);
+        EXPECT_EQ(time.seconds, 14);
+    }
+}
+
 struct LineRow {
     const char* name;
     const char* argument;
