@@ -260,8 +260,9 @@ void take_first_answers(StatusRounds& rounds)
     size_t missed = 0;
     for (size_t i = 0; i < rounds.queries.size(); ++i) {
         StatusQuery& query = *rounds.queries[i];
-        // A name never found was answered as the batch was started; found or
-        // refused as typed, the lookup ends here.
+        // A name never found, or one whose answer asked ahead ended its
+        // lookup, was answered as the batch was started; found or refused as
+        // typed, the lookup ends here.
         if (query.answered)
             continue;
         if (ends_lookup(rounds.asked[i])) {
@@ -323,9 +324,17 @@ void start_file_statuses(const std::vector<StatusQuery*>& queries, StatusesAhead
             query.answered = true;
             continue;
         }
-        // An answer asked ahead is that of this round's call: none is made.
-        if (!kept_answer(query.ahead, asked[i]))
+        // An answer asked ahead is that of this round's call: none is made,
+        // and one that ends the lookup answers the query here.
+        PathStatus kept;
+        if (!kept_answer(query.ahead, kept)) {
             asked[i].path = name.c_str();
+        } else if (ends_lookup(kept)) {
+            set_status_of(kept, query.status);
+            query.answered = true;
+        } else {
+            asked[i] = kept;
+        }
     }
     start_asking_statuses(ahead.rounds->asked);
     ahead.rounds->first_round_started = true;
