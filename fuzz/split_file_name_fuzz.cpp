@@ -1,6 +1,10 @@
 // Any argument: each field is the leading characters of its part, cut at a
 // character's boundary and blank-filled; an ASCII argument gives exactly 8 and
 // 3 bytes, and a well-formed UTF-8 argument gives well-formed UTF-8 fields.
+// A line composed from the argument as typed begins with the fields of the
+// argument in capitals, and is composed exactly when its last component is
+// all ASCII.
+#include "dos/dos.h"
 #include "report/report.h"
 #include "text/utf8.h"
 
@@ -59,5 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every column takes at least one byte (zero-width marks may add more).
     if (fields.name.size() < 8 || fields.extension.size() < 3)
         std::abort();
+
+    FileStatus found;
+    found.found = true;
+    found.size = 1234;
+    char line[longest_ascii_entry_line];
+    FileTime time;
+    const char* const end = compose_ascii_entry_line(line, argument, NameCase::in_capitals, found,
+                                                     fixed_model_transfer(Protocol::xmodem, 1200), false, time);
+    if ((end != nullptr) != is_ascii(std::string_view(argument).substr(start)))
+        std::abort();
+    if (end != nullptr) {
+        const NameFields capitals = split_file_name(upper_cased(argument));
+        if (std::string_view(line, 12) != capitals.name + " " + capitals.extension)
+            std::abort();
+    }
     return 0;
 }
