@@ -88,36 +88,45 @@ std::string shown_on_terminal(const std::string& field)
 // first would: the bytes that end a field or the directory part have no case.
 char* put_ascii_name_fields(char* at, std::string_view argument, NameCase name_case, bool to_terminal)
 {
-    size_t start = argument.size();
-    while (start > 0 && !ends_directory_part(argument[start - 1]))
-        --start;
-    const std::string_view part = argument.substr(start);
-    if (!is_ascii(part))
+    // One pass finds where the last component begins, its first and last '.'
+    // and whether it is all ASCII.
+    constexpr size_t none = std::string_view::npos;
+    size_t start = 0;
+    size_t first_dot = none;
+    size_t last_dot = none;
+    bool ascii = true;
+    for (size_t i = 0; i < argument.size(); ++i) {
+        const char c = argument[i];
+        if (ends_directory_part(c)) {
+            start = i + 1;
+            first_dot = none;
+            last_dot = none;
+            ascii = true;
+        } else if (c == '.') {
+            first_dot = first_dot == none ? i : first_dot;
+            last_dot = i;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+        }
+    }
+    if (!ascii)
         return nullptr;
-    char* const fields = at;
-    const size_t first_dot = part.find('.');
-    const size_t name_length = std::min<size_t>(first_dot == std::string_view::npos ? part.size() : first_dot, 8);
-    std::memcpy(at, part.data(), name_length);
-    std::memset(at + name_length, ' ', 8 - name_length);
-    at += 8;
-    *at++ = ' ';
-    const size_t last_dot = part.rfind('.');
+    const auto shown = [&](char c) {
+        if (name_case == NameCase::in_capitals)
+            c = fold_case(c);
+        return to_terminal ? shown_byte(c) : c;
+    };
+    const char* const part = argument.data() + start;
+    const size_t name_length = std::min<size_t>((first_dot == none ? argument.size() : first_dot) - start, 8);
+    for (size_t k = 0; k < 8; ++k)
+        at[k] = k < name_length ? shown(part[k]) : ' ';
+    at[8] = ' ';
     size_t extension_length = 0;
-    if (last_dot != std::string_view::npos && last_dot != 0) {
-        extension_length = std::min<size_t>(part.size() - last_dot - 1, 3);
-        std::memcpy(at, part.data() + last_dot + 1, extension_length);
-    }
-    std::memset(at + extension_length, ' ', 3 - extension_length);
-    at += 3;
-    if (name_case == NameCase::in_capitals) {
-        for (char* c = fields; c < at; ++c)
-            *c = fold_case(*c);
-    }
-    if (to_terminal) {
-        for (char* c = fields; c < at; ++c)
-            *c = shown_byte(*c);
-    }
-    return at;
+    if (last_dot != none && last_dot != start)
+        extension_length = std::min<size_t>(argument.size() - last_dot - 1, 3);
+    for (size_t k = 0; k < 3; ++k)
+        at[9 + k] = k < extension_length ? shown(argument[last_dot + 1 + k]) : ' ';
+    return at + 12;
 }
 
 // What follows the name fields: the size, the date and time of the last
