@@ -8,6 +8,8 @@
 #include "startup/option_words.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace {
 
@@ -132,6 +134,84 @@ bool list_ascii_file(const ListedArgument& listed, const RunSettings& settings, 
     return true;
 }
 
+// Lines composed at a time by one thread.
+constexpr size_t lines_a_slice = 128;
+
+// The lines of a window composed on the host layer's threads, while the
+// caller readies the next window, for the caller to print in order: each
+// slice's lines one after another in room of the slice's own, each line's
+// length (0 for a name whose line was not composed), and each slice's totals
+// of the lines composed.
+struct ComposedLines {
+    std::vector<char> text; // lines_a_slice * longest_ascii_entry_line bytes a slice
+    std::vector<uint16_t> lengths;
+    std::vector<RunTotals> totals;
+};
+
+// Composes the lines of the window's names [first, end), whole slices from
+// the first, that list_ascii_file would print, into their room in `composed`.
+void compose_lines(const Window& window, const Transfer& transfer, ComposedLines& composed, size_t first, size_t end)
+{
+    for (size_t slice = first / lines_a_slice; slice * lines_a_slice < end; ++slice) {
+        char* at = composed.text.data() + slice * lines_a_slice * longest_ascii_entry_line;
+        RunTotals totals;
+        const size_t slice_end = std::min(end, (slice + 1) * lines_a_slice);
+        for (size_t i = slice * lines_a_slice; i < slice_end; ++i) {
+            const StatusQuery& query = window.listed[i].query;
+            composed.lengths[i] = 0;
+            if (!query.answered || !query.status.found || query.status.is_directory)
+                continue;
+            FileTime time;
+            char* const line_end = compose_ascii_entry_line(at, window.listed[i].argument->text,
+                                                            NameCase::in_capitals, query.status, transfer, false, time);
+            if (line_end == nullptr)
+                continue;
+            composed.lengths[i] = static_cast<uint16_t>(line_end - at);
+            add_entry(totals, query.status.size, time);
+            at = line_end;
+        }
+        composed.totals[slice] = totals;
+    }
+}
+
+// Prints the lines of a window whose statuses have been asked and whose lines
+// of files `composed` holds: those as they stand, without copying them, the
+// others as list_window prints them, each after the lines before it.
+void list_composed_window(const Window& window, const ComposedLines& composed, const RunSettings& settings,
+                          ListingTally& tally, Output& out)
+{
+    std::string shown;
+    std::vector<std::string_view> blocks;
+    const size_t count = window.listed.size();
+    for (size_t slice = 0; slice * lines_a_slice < count && out.write_error == 0; ++slice) {
+        const char* at = composed.text.data() + slice * lines_a_slice * longest_ascii_entry_line;
+        const char* run = at;
+        const size_t slice_end = std::min(count, (slice + 1) * lines_a_slice);
+        for (size_t i = slice * lines_a_slice; i < slice_end && out.write_error == 0; ++i) {
+            if (composed.lengths[i] != 0) {
+                at += composed.lengths[i];
+                continue;
+            }
+            // What is composed before a name printed here goes out first.
+            if (at != run)
+                blocks.emplace_back(run, static_cast<size_t>(at - run));
+            if (!blocks.empty()) {
+                write_output_blocks(out, blocks);
+                blocks.clear();
+            }
+            const ListedArgument& listed = window.listed[i];
+            if (out.write_error == 0 && !list_ascii_file(listed, settings, tally, out))
+                list_name(listed, settings, tally, shown, out);
+            run = at;
+        }
+        if (at != run)
+            blocks.emplace_back(run, static_cast<size_t>(at - run));
+        add_totals(tally.totals, composed.totals[slice]);
+    }
+    if (!blocks.empty())
+        write_output_blocks(out, blocks);
+}
+
 // Prints the lines of a window whose statuses have been asked, pausing as the
 // page counter says; a name that lists nothing is told on standard error, after
 // the lines before it.
@@ -148,6 +228,31 @@ void list_window(const Window& window, const RunSettings& settings, ListingTally
             pause_for_key(out);
         }
     }
+}
+
+// Whether every name of the window had its status asked while its directory
+// was read: the next window's likely have too, so that asking for them needs
+// no thread and the threads are free to compose this one's lines.
+bool all_asked_ahead(const Window& window)
+{
+    return std::all_of(window.listed.begin(), window.listed.end(),
+                       [](const ListedArgument& listed) { return listed.query.ahead.read != 0; });
+}
+
+// Room in `composed` for the lines of `count` names; false when there is none.
+bool room_for_lines(ComposedLines& composed, size_t count)
+{
+    const size_t slices = (count + lines_a_slice - 1) / lines_a_slice;
+    try {
+        if (composed.totals.size() < slices) {
+            composed.text.resize(slices * lines_a_slice * longest_ascii_entry_line);
+            composed.lengths.resize(slices * lines_a_slice);
+            composed.totals.resize(slices);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void run_listing(const std::vector<Argument>& arguments, const std::vector<AskedMatches>& asked,
@@ -168,16 +273,33 @@ void run_listing(const std::vector<Argument>& arguments, const std::vector<Asked
         return;
     }
     // With no prompt to wait for, the statuses of the next window are asked on
-    // the host layer's threads while the lines of this one are printed.
+    // the host layer's threads while the lines of this one are printed. When
+    // the names were asked while their directory was read, so that the next
+    // window needs no thread, the threads compose this window's lines instead
+    // while the caller readies the next one.
     Window following;
     AskedAheadUse ahead{&asked, {}};
+    ComposedLines composed;
+    auto compose = [&](size_t first, size_t end) { compose_lines(current, settings.transfer, composed, first, end); };
+    // Dropped before what the work uses, which it waits for.
+    SlicesAhead composing;
     next = fill_window(arguments, next, names_per_window, current, ahead);
     query_file_statuses(current.queries);
     while (!current.listed.empty() && out.write_error == 0) {
+        // A terminal is written each line at once, and a comparison adds each entry.
+        const bool composes = !out.to_terminal && tally.comparison == nullptr && all_asked_ahead(current) &&
+                              room_for_lines(composed, current.listed.size());
+        if (composes)
+            start_in_slices(composing, current.listed.size(), lines_a_slice, compose);
         next = fill_window(arguments, next, names_per_window, following, ahead);
         StatusesAhead statuses;
         start_file_statuses(following.queries, statuses);
-        list_window(current, settings, tally, page_counter, out);
+        if (composes) {
+            finish_in_slices(composing);
+            list_composed_window(current, composed, settings, tally, out);
+        } else {
+            list_window(current, settings, tally, page_counter, out);
+        }
         finish_file_statuses(statuses);
         std::swap(current, following);
     }

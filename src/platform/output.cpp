@@ -2,9 +2,12 @@
 // person is watching.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,52 @@ void finish_print(Output& out)
 void flush_output(Output& out)
 {
     write_pending(out);
+}
+
+void write_output_blocks(Output& out, const std::vector<std::string_view>& blocks)
+{
+    // Many blocks to a call; a call that writes part of them goes on from the
+    // first byte not written.
+    constexpr size_t most_at_once = 64;
+    std::string_view head = out.pending; // the part written next
+    size_t next = 0;                     // the block after it
+    while (out.write_error == 0) {
+        while (head.empty() && next < blocks.size())
+            head = blocks[next++];
+        if (head.empty())
+            break;
+        iovec parts[most_at_once];
+        parts[0] = {const_cast<char*>(head.data()), head.size()};
+        size_t count = 1;
+        for (size_t k = next; k < blocks.size() && count < most_at_once; ++k) {
+            if (!blocks[k].empty())
+                parts[count++] = {const_cast<char*>(blocks[k].data()), blocks[k].size()};
+        }
+        const ssize_t written = writev(STDOUT_FILENO, parts, static_cast<int>(count));
+        if (written < 0) {
+            if (errno != EINTR)
+                out.write_error = errno;
+            continue;
+        }
+        if (written == 0) {
+            out.write_error = EIO;
+            break;
+        }
+        auto left = static_cast<size_t>(written);
+        const size_t used = std::min(left, head.size());
+        head.remove_prefix(used);
+        left -= used;
+        while (left > 0 && next < blocks.size()) {
+            const std::string_view block = blocks[next++];
+            if (left >= block.size()) {
+                left -= block.size();
+            } else {
+                head = block.substr(left);
+                left = 0;
+            }
+        }
+    }
+    out.pending.clear();
 }
 
 namespace {

@@ -248,6 +248,32 @@ void run_in_slices(size_t count, size_t slice, Work& work)
         &work);
 }
 
+// run_in_slices in two halves, so that the calling thread can go on with
+// other work while the threads do this: start_in_slices hands the work to the
+// threads, which start on it at once, where run_in_slices would spread it, and
+// returns; finish_in_slices does the slices left on the calling thread (all of
+// them when none was handed over) and returns when every slice is done. Until
+// then the caller must not change what the work reads nor touch what it
+// writes, and starts no other such work; a batch of statuses started
+// meanwhile (start_file_statuses) is asked when it is finished instead.
+// Dropped unfinished (an exception on the way), the work is waited for.
+struct SlicedWork; // the layer's own
+struct SlicesAhead {
+    std::shared_ptr<SlicedWork> work;
+};
+void start_in_slices(SlicesAhead& ahead, size_t count, size_t slice,
+                     void (*work)(void* context, size_t first, size_t end), void* context);
+void finish_in_slices(SlicesAhead& ahead);
+
+// start_in_slices with `work(first, end)`, which must outlive the work.
+template <class Work>
+void start_in_slices(SlicesAhead& ahead, size_t count, size_t slice, Work& work)
+{
+    start_in_slices(
+        ahead, count, slice,
+        [](void* context, size_t first, size_t end) { (*static_cast<Work*>(context))(first, end); }, &work);
+}
+
 // Gives closed standard descriptors /dev/null, restores SIGPIPE's default action.
 void prepare_standard_streams();
 
@@ -269,6 +295,9 @@ void append_output(Output& out, const std::string& text);
 // written as append_output would write it.
 void finish_print(Output& out);
 void flush_output(Output& out);
+// Writes what `out` holds and then each of `blocks` in turn, as flush_output
+// after appending them would, but without copying them.
+void write_output_blocks(Output& out, const std::vector<std::string_view>& blocks);
 
 // Reports a read the host refused in one line on standard error,
 // "xfertime: PATH: REASON" (the host's words), after writing out what `out`

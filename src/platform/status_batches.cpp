@@ -224,7 +224,9 @@ void ask_status_on_worker(PathStatus& entry, unsigned worker)
 
 void start_asking_statuses(std::vector<PathStatus>& paths)
 {
-    if (!shared_at_once(calls_in(paths)))
+    // The threads are busy with other work (start_in_slices): the batch is
+    // asked when it is finished.
+    if (started_job() != nullptr || !shared_at_once(calls_in(paths)))
         return;
     const size_t first = first_call_timed(paths);
     if (first < paths.size())

@@ -54,7 +54,8 @@ void ask_statuses_of_paths(std::vector<PathStatus>& paths);
 // threads make the calls: start_asking_statuses hands a batch that is to be
 // spread to the threads and returns, once it has made the timed first call
 // while the host is not proven slow (a batch ask_statuses_of_paths would ask
-// on the calling thread waits for the second half); finish_asking_statuses
+// on the calling thread, or one started while the threads have other work,
+// waits for the second half); finish_asking_statuses
 // makes the calls left and returns when every entry is filled in. Until then
 // the batch must be neither read nor changed, and no other batch asked; one
 // batch is started at a time.

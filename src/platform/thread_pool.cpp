@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
@@ -251,17 +253,49 @@ const SliceJob* started_job()
     return pool_use().started;
 }
 
-namespace {
-
+// Work handed to the threads in slices (platform.h), and the job that carries it.
 struct SlicedWork {
-    void (*work)(void* context, size_t first, size_t end);
-    void* context;
+    void (*work)(void* context, size_t first, size_t end) = nullptr;
+    void* context = nullptr;
+    size_t count = 0;
+    SliceJob job;
+    bool started = false;
+
+    SlicedWork() = default;
+    SlicedWork(const SlicedWork&) = delete;
+    SlicedWork& operator=(const SlicedWork&) = delete;
+    ~SlicedWork()
+    {
+        if (started)
+            finish_job(job);
+    }
 };
+
+namespace {
 
 void run_sliced_work(void* context, unsigned /*worker*/, size_t first, size_t end)
 {
     const SlicedWork& sliced = *static_cast<const SlicedWork*>(context);
     sliced.work(sliced.context, first, end);
+}
+
+// Whether work of `count` items, `slice` at a time, is spread over the threads.
+bool spreads(size_t count, size_t slice)
+{
+    return count > slice && pool_made() && started_job() == nullptr && pool_threads() != 0;
+}
+
+// Hands `sliced` to the threads; false, handing nothing, when it is not spread.
+bool start_sliced(SlicedWork& sliced, size_t slice)
+{
+    if (!spreads(sliced.count, slice))
+        return false;
+    sliced.job.run_slice = run_sliced_work;
+    sliced.job.context = &sliced;
+    sliced.job.count = sliced.count;
+    sliced.job.slice = slice;
+    sliced.started = start_job(sliced.job, 0);
+    return sliced.started;
 }
 
 } // namespace
@@ -271,19 +305,47 @@ void run_in_slices(size_t count, size_t slice, void (*work)(void* context, size_
 {
     if (count == 0)
         return;
+    SlicedWork sliced;
+    sliced.work = work;
+    sliced.context = context;
+    sliced.count = count;
     // Work of one slice, or with no thread free to share it, is done here.
-    if (count <= slice || !pool_made() || started_job() != nullptr) {
+    if (!start_sliced(sliced, slice)) {
         work(context, 0, count);
         return;
     }
-    SlicedWork sliced{work, context};
-    SliceJob job;
-    job.run_slice = run_sliced_work;
-    job.context = &sliced;
-    job.count = count;
-    job.slice = slice;
-    if (start_job(job, 0))
-        finish_job(job);
-    else
+    finish_job(sliced.job);
+    sliced.started = false;
+}
+
+void start_in_slices(SlicesAhead& ahead, size_t count, size_t slice,
+                     void (*work)(void* context, size_t first, size_t end), void* context)
+{
+    try {
+        if (ahead.work == nullptr)
+            ahead.work = std::make_shared<SlicedWork>();
+    } catch (const std::bad_alloc&) {
+        // No room to keep it for later: it is done now.
         work(context, 0, count);
+        return;
+    }
+    SlicedWork& sliced = *ahead.work;
+    sliced.work = work;
+    sliced.context = context;
+    sliced.count = count;
+    start_sliced(sliced, slice);
+}
+
+void finish_in_slices(SlicesAhead& ahead)
+{
+    if (ahead.work == nullptr || ahead.work->work == nullptr)
+        return;
+    SlicedWork& sliced = *ahead.work;
+    if (sliced.started) {
+        finish_job(sliced.job);
+        sliced.started = false;
+    } else if (sliced.count != 0) {
+        sliced.work(sliced.context, 0, sliced.count);
+    }
+    sliced.work = nullptr;
 }

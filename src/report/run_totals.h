@@ -23,3 +23,13 @@ inline void add_entry(RunTotals& totals, int64_t bytes, const FileTime& time)
     totals.minutes = saturating_add(totals.minutes, time.minutes);
     totals.seconds = saturating_add(totals.seconds, time.seconds);
 }
+
+// Adds the entries counted in `part` to `totals`: the sums saturate, so the
+// order in which entries are added does not change them.
+inline void add_totals(RunTotals& totals, const RunTotals& part)
+{
+    totals.count = saturating_add(totals.count, part.count);
+    totals.bytes = saturating_add(totals.bytes, part.bytes);
+    totals.minutes = saturating_add(totals.minutes, part.minutes);
+    totals.seconds = saturating_add(totals.seconds, part.seconds);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -135,3 +136,31 @@ TEST(PrintTotals, LineModelBracketNamesTheLine)
 }
 
 } // namespace
+
+// The totals of a share of the entries, added to those of the others, are the
+// totals of all of them, whichever share saturates.
+TEST(AddTotals, SharesAddUpToTheWhole)
+{
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    const struct {
+        const char* name;
+        RunTotals first;
+        RunTotals second;
+        RunTotals whole;
+    } rows[] = {
+        {"plain sums", {3, 1000, 7, 50}, {2, 24, 1, 15}, {5, 1024, 8, 65}},
+        {"nothing counted in one share", {0, 0, 0, 0}, {4, 9, 2, 3}, {4, 9, 2, 3}},
+        {"bytes saturated in the first share", {1, most, 0, 1}, {1, 5, 0, 1}, {2, most, 0, 2}},
+        {"bytes that pass the most only together", {1, most - 3, 0, 0}, {1, 4, 0, 0}, {2, most, 0, 0}},
+        {"minutes saturated", {1, 0, most - 1, 59}, {1, 0, 2, 59}, {2, 0, most, 118}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunTotals totals = row.first;
+        add_totals(totals, row.second);
+        EXPECT_EQ(totals.count, row.whole.count);
+        EXPECT_EQ(totals.bytes, row.whole.bytes);
+        EXPECT_EQ(totals.minutes, row.whole.minutes);
+        EXPECT_EQ(totals.seconds, row.whole.seconds);
+    }
+}
