@@ -235,7 +235,7 @@ void reserve_faulted_in(std::vector<Item>& list, size_t count)
 // read makes them) and no batch of statuses is started, on those threads and
 // the calling one at once, each slice on whichever takes it, in no order.
 // `work` must not allocate, throw, or touch what only the calling thread uses
-// (the output, the kept reads, the status queries).
+// (the output, the kept reads, a batch of statuses being asked).
 void run_in_slices(size_t count, size_t slice, void (*work)(void* context, size_t first, size_t end),
                    void* context);
 

@@ -2,6 +2,7 @@
 // whatever the count and the slice, and while a batch of the pool's is started
 // the work stays on the calling thread rather than taking the batch's place.
 #include "platform/platform.h"
+#include "platform/status_batches.h"
 #include "platform/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,42 @@ TEST(RunInSlicesBesideABatch, StaysOnTheCallingThread)
     EXPECT_EQ(started_job(), &batch);
     publish_made(batch, 0, true);
     finish_job(batch);
+}
+
+} // namespace
+
+namespace {
+
+// Work handed over in halves is done once, whether the threads took it or the
+// finish did it all; a batch of statuses started while the threads have it is
+// not handed to them (the pool has one job at a time) but asked at its finish.
+TEST(StartInSlices, ABatchStartedMeanwhileIsAskedAtItsFinish)
+{
+    make_pool_threads();
+    std::atomic<bool> let_go{false};
+    std::atomic<size_t> done{0};
+    auto work = [&](size_t first, size_t end) {
+        while (!let_go.load())
+            std::this_thread::yield();
+        done.fetch_add(end - first);
+    };
+    SlicesAhead ahead;
+    start_in_slices(ahead, 4096, 64, work);
+    const SliceJob* const sliced = started_job();
+    std::vector<PathStatus> paths(2048);
+    for (PathStatus& path : paths)
+        path.path = "/";
+    start_asking_statuses(paths);
+    EXPECT_EQ(started_job(), sliced) << "the batch took the pool from the work";
+    let_go = true;
+    finish_in_slices(ahead);
+    EXPECT_EQ(done.load(), 4096u);
+    EXPECT_EQ(started_job(), nullptr);
+    finish_asking_statuses(paths);
+    size_t unanswered = 0;
+    for (const PathStatus& path : paths)
+        unanswered += path.error != 0 || !path.is_directory ? 1 : 0;
+    EXPECT_EQ(unanswered, 0u);
 }
 
 } // namespace
