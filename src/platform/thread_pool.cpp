@@ -1,6 +1,5 @@
-// The pool is made on first use and kept for the whole run; its threads sleep
-// between jobs, and the end of the process ends them: joining them one by one
-// would hold up the end of every run that made them. A job is cut into slices that the threads
+// The pool is made on first use; its threads sleep between jobs and are ended
+// and joined when the process exits. A job is cut into slices that the threads
 // and the caller take in turn, so that a slow item on one thread (a network
 // file system's round trip) holds up nobody else.
 #include "platform/thread_pool.h"
@@ -30,6 +29,7 @@ struct Pool {
     std::condition_variable job_done;
     SliceJob* job = nullptr; // the job the threads may take slices of
     uint64_t generation = 0;
+    bool ending = false;
     unsigned busy = 0; // threads working on the current job
     std::atomic<size_t> next_item{0};
     std::vector<std::thread> workers;
@@ -37,6 +37,7 @@ struct Pool {
     Pool() = default;
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
+    ~Pool();
 };
 
 // Takes slices of a job whose items are made while it runs, waiting for them,
@@ -91,7 +92,9 @@ void serve(Pool& pool, unsigned worker)
     uint64_t seen = 0;
     std::unique_lock<std::mutex> held(pool.lock);
     for (;;) {
-        pool.job_ready.wait(held, [&] { return pool.generation != seen; });
+        pool.job_ready.wait(held, [&] { return pool.generation != seen || pool.ending; });
+        if (pool.ending)
+            return;
         seen = pool.generation;
         // A thread that wakes after the job was finished without it has nothing to do.
         SliceJob* const job = pool.job;
@@ -118,10 +121,21 @@ void serve(Pool& pool, unsigned worker)
     }
 }
 
+Pool::~Pool()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        ending = true;
+    }
+    job_ready.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 Pool& the_pool()
 {
-    static Pool* const pool = new Pool;
-    return *pool;
+    static Pool pool;
+    return pool;
 }
 
 // What only the calling thread reads or sets.
