@@ -114,13 +114,20 @@ void list_name(const ListedArgument& listed, const RunSettings& settings, Listin
     }
 }
 
+// Whether the window's query answers a file found, whose line list_ascii_file
+// may compose from the answer alone.
+bool answers_a_file(const StatusQuery& query)
+{
+    return query.answered && query.status.found && !query.status.is_directory;
+}
+
 // Prints the line of a file found whose name is all ASCII in its last
 // component straight from the name as typed, as list_name would print it;
 // false, printing nothing, for any other name.
 bool list_ascii_file(const ListedArgument& listed, const RunSettings& settings, ListingTally& tally, Output& out)
 {
     const StatusQuery& query = listed.query;
-    if (!query.answered || !query.status.found || query.status.is_directory)
+    if (!answers_a_file(query))
         return false;
     char line[longest_ascii_entry_line];
     FileTime time;
@@ -159,7 +166,7 @@ void compose_lines(const Window& window, const Transfer& transfer, ComposedLines
         for (size_t i = slice * lines_a_slice; i < slice_end; ++i) {
             const StatusQuery& query = window.listed[i].query;
             composed.lengths[i] = 0;
-            if (!query.answered || !query.status.found || query.status.is_directory)
+            if (!answers_a_file(query))
                 continue;
             FileTime time;
             char* const line_end = compose_ascii_entry_line(at, window.listed[i].argument->text,

@@ -279,23 +279,34 @@ void run_sliced_work(void* context, unsigned /*worker*/, size_t first, size_t en
     sliced.work(sliced.context, first, end);
 }
 
-// Whether work of `count` items, `slice` at a time, is spread over the threads.
-bool spreads(size_t count, size_t slice)
+// Sets `sliced` to do `work` over `count` items and hands it to the threads,
+// `slice` at a time, unless the work is one slice or no thread is free for it.
+void start_sliced(SlicedWork& sliced, size_t count, size_t slice,
+                  void (*work)(void* context, size_t first, size_t end), void* context)
 {
-    return count > slice && pool_made() && started_job() == nullptr && pool_threads() != 0;
-}
-
-// Hands `sliced` to the threads; false, handing nothing, when it is not spread.
-bool start_sliced(SlicedWork& sliced, size_t slice)
-{
-    if (!spreads(sliced.count, slice))
-        return false;
+    sliced.work = work;
+    sliced.context = context;
+    sliced.count = count;
+    if (count <= slice || started_job() != nullptr)
+        return;
     sliced.job.run_slice = run_sliced_work;
     sliced.job.context = &sliced;
-    sliced.job.count = sliced.count;
+    sliced.job.count = count;
     sliced.job.slice = slice;
     sliced.started = start_job(sliced.job, 0);
-    return sliced.started;
+}
+
+// Does the slices the threads have not taken, all of them when they were
+// handed none, and waits for the others.
+void finish_sliced(SlicedWork& sliced)
+{
+    if (sliced.started) {
+        finish_job(sliced.job);
+        sliced.started = false;
+    } else if (sliced.count != 0) {
+        sliced.work(sliced.context, 0, sliced.count);
+    }
+    sliced.work = nullptr;
 }
 
 } // namespace
@@ -303,19 +314,9 @@ bool start_sliced(SlicedWork& sliced, size_t slice)
 void run_in_slices(size_t count, size_t slice, void (*work)(void* context, size_t first, size_t end),
                    void* context)
 {
-    if (count == 0)
-        return;
     SlicedWork sliced;
-    sliced.work = work;
-    sliced.context = context;
-    sliced.count = count;
-    // Work of one slice, or with no thread free to share it, is done here.
-    if (!start_sliced(sliced, slice)) {
-        work(context, 0, count);
-        return;
-    }
-    finish_job(sliced.job);
-    sliced.started = false;
+    start_sliced(sliced, count, slice, work, context);
+    finish_sliced(sliced);
 }
 
 void start_in_slices(SlicesAhead& ahead, size_t count, size_t slice,
@@ -329,23 +330,11 @@ void start_in_slices(SlicesAhead& ahead, size_t count, size_t slice,
         work(context, 0, count);
         return;
     }
-    SlicedWork& sliced = *ahead.work;
-    sliced.work = work;
-    sliced.context = context;
-    sliced.count = count;
-    start_sliced(sliced, slice);
+    start_sliced(*ahead.work, count, slice, work, context);
 }
 
 void finish_in_slices(SlicesAhead& ahead)
 {
-    if (ahead.work == nullptr || ahead.work->work == nullptr)
-        return;
-    SlicedWork& sliced = *ahead.work;
-    if (sliced.started) {
-        finish_job(sliced.job);
-        sliced.started = false;
-    } else if (sliced.count != 0) {
-        sliced.work(sliced.context, 0, sliced.count);
-    }
-    sliced.work = nullptr;
+    if (ahead.work != nullptr && ahead.work->work != nullptr)
+        finish_sliced(*ahead.work);
 }
